@@ -1,0 +1,70 @@
+#pragma once
+// Instantiator: turns parsed content into live objects. Objects are built first (registered
+// but outside the world, so no hook runs), then field values and references are applied,
+// then each built root enters the world and its components get OnCreate and OnActivate in
+// hierarchy order.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/content_desc.hpp"
+#include "core/field_codec.hpp"
+
+namespace rf {
+
+class World;
+class SceneObject;
+class Component;
+
+class Instantiator {
+public:
+    explicit Instantiator(World& world) : world_(world) {}
+
+    // Builds a prefab instance under `parent` (nullptr: a root); it enters at finish().
+    SceneObject* buildPrefab(const PrefabDesc& prefab, SceneObject* parent);
+    // Builds every root of a scene.
+    void buildScene(const SceneDesc& scene);
+    // Applies fields and references, then lets the built roots enter the world.
+    void finish();
+
+private:
+    // The objects one file instance made, for its references.
+    struct FileInstance {
+        std::string file;
+        std::vector<SceneObject*> roots;
+        std::map<std::string, SceneObject*> ids;
+    };
+    struct FieldJob {
+        Component* component;
+        const nlohmann::json* fields;
+        FileInstance* scope;
+        std::string jsonPath;
+    };
+    SceneObject* buildObject(const ObjectDesc& d, SceneObject* parent, FileInstance& inst);
+    SceneObject* buildInstance(const ObjectDesc& d, SceneObject* parent, FileInstance& outer);
+    FileInstance& newInstance(const std::string& file);
+
+    World& world_;
+    std::vector<std::unique_ptr<FileInstance>> instances_;
+    std::vector<FieldJob> jobs_;
+    std::vector<SceneObject*> entering_;
+};
+
+// Reads field values for live objects: references resolve against the World's name paths.
+class WorldLoadContext final : public LoadContext {
+public:
+    WorldLoadContext(World& world, std::string where) : LoadContext(std::move(where)), world_(world) {}
+    void requestRef(RefRequest r) override;
+    ContentLibrary* library() override;
+
+private:
+    World& world_;
+};
+
+// Points a request at `target`: the object itself, or its first fitting component.
+// False when the object lacks a fitting component.
+bool assignRef(const RefRequest& r, SceneObject& target, const class TypeRegistry& types);
+
+}  // namespace rf

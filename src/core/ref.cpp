@@ -1,0 +1,26 @@
+#include "core/ref.hpp"
+
+namespace rf {
+
+Handle HandleTable::add(Entity* e) {
+    std::uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    slots_[index].entity = e;
+    return Handle{index, slots_[index].generation};
+}
+
+void HandleTable::remove(Handle h) {
+    if (get(h) == nullptr) return;
+    Slot& s = slots_[h.index];
+    s.entity = nullptr;
+    if (++s.generation == 0) s.generation = 1;  // 0 means "no target"
+    free_.push_back(h.index);
+}
+
+}  // namespace rf

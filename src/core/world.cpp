@@ -1,0 +1,501 @@
+#include "core/world.hpp"
+
+#include <algorithm>
+
+#include "core/instantiate.hpp"
+#include "core/reflection.hpp"
+#include "core/statics.hpp"
+
+namespace rf {
+
+// ---- 1. construction ----
+
+World::World(WorldOptions options) : sequences_(*this), delayed_(*this) {
+    Statics::resetAll();
+    if (options.log == nullptr) ownLog_ = std::make_unique<Log>();
+    log_ = options.log ? options.log : ownLog_.get();
+    if (options.prefs == nullptr) ownPrefs_ = std::make_unique<MemoryPrefsStore>();
+    prefs_ = options.prefs ? options.prefs : ownPrefs_.get();
+    types_ = options.types ? options.types : &TypeRegistry::global();
+    content_ = std::make_unique<ContentLibrary>(options.contentDir, *types_, log_);
+    random_.reseed(options.seed);
+    current_ = this;
+}
+
+World::~World() {
+    if (asyncThread_.joinable()) asyncThread_.join();
+    sequences_.clear();
+    delayed_.clear();
+    for (auto& r : roots_) markDestroyed(*r);
+    destroyQueue_.clear();
+    for (auto& r : roots_) destroyQueue_.push_back(r.get());
+    sweepDestroyed();
+    roots_.clear();
+    services_.clear();
+    Statics::resetAll();
+    if (current_ == this) current_ = nullptr;
+}
+
+void World::setTimeScale(float scale) {
+    if (!(scale >= 0.0f) || !std::isfinite(scale)) {
+        log_->write("time: refused time scale " + formatFloat(scale) + "; kept " + formatFloat(time_.timeScale));
+        return;
+    }
+    time_.timeScale = scale;
+}
+
+// ---- 2. objects ----
+
+SceneObject* World::newObject(std::string name, SceneObject* parent, bool enterNow) {
+    auto obj = std::make_unique<SceneObject>(std::move(name));
+    SceneObject* raw = obj.get();
+    raw->world_ = this;
+    raw->table_ = &handles_;
+    raw->handle_ = handles_.add(raw);
+    adopt(std::move(obj), parent);
+    if (enterNow) enter(*raw);
+    return raw;
+}
+
+SceneObject* World::createObject(std::string name, SceneObject* parent) {
+    return newObject(std::move(name), parent, parent == nullptr || parent->inWorld_);
+}
+
+SceneObject* World::spawn(const SpawnTemplate& tmpl, SceneObject* parent) {
+    auto desc = tmpl.desc();
+    if (!desc) {
+        log_->write("spawn: template \"" + tmpl.path() + "\" is not available");
+        return nullptr;
+    }
+    return spawn(*desc, parent);
+}
+
+SceneObject* World::spawn(const PrefabDesc& prefab, SceneObject* parent) {
+    Instantiator inst(*this);
+    SceneObject* o = inst.buildPrefab(prefab, parent);
+    inst.finish();
+    return o;
+}
+
+SceneObject* World::spawn(const SpawnTemplate& tmpl, const Vec3& position, const Quat& rotation, SceneObject* parent) {
+    auto desc = tmpl.desc();
+    if (!desc) {
+        log_->write("spawn: template \"" + tmpl.path() + "\" is not available");
+        return nullptr;
+    }
+    Instantiator inst(*this);
+    SceneObject* o = inst.buildPrefab(*desc, parent);
+    if (o) o->transform().setPositionAndRotation(position, rotation);
+    inst.finish();
+    return o;
+}
+
+void World::markDestroyed(SceneObject& o) {
+    o.destroyPending_ = true;
+    for (auto& c : o.components_) {
+        if (!c->destroyPending_) {
+            c->destroyPending_ = true;
+            sequences_.stopTouching(*c);
+            delayed_.cancelAll(*c);
+        }
+    }
+    for (auto& ch : o.children_) markDestroyed(*ch);
+}
+
+void World::destroy(SceneObject* object) {
+    if (object == nullptr || object->destroyPending_) return;
+    markDestroyed(*object);
+    destroyQueue_.push_back(object);
+}
+
+void World::destroy(Component* c) {
+    if (c == nullptr || c->destroyPending_) return;
+    c->destroyPending_ = true;
+    sequences_.stopTouching(*c);
+    delayed_.cancelAll(*c);
+    componentDestroyQueue_.push_back(c);
+}
+
+void World::makePersistent(SceneObject* object) {
+    if (object == nullptr) return;
+    object->root().persistentRoot_ = true;
+}
+
+SceneObject* World::find(std::string_view path) const {
+    if (path.empty() || path.front() != '/') return nullptr;
+    path.remove_prefix(1);
+    const auto slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (auto& r : roots_) {
+        if (r->name() != rootName || r->destroyPending_) continue;
+        if (Transform* t = r->transform().find(rest)) return &t->object();
+    }
+    return nullptr;
+}
+
+static bool visitTree(SceneObject& o, bool onlyActive, const std::function<bool(SceneObject&)>& fn) {
+    if (onlyActive && !o.activeInHierarchy()) return true;
+    if (o.destroyPending()) return true;
+    if (!fn(o)) return false;
+    for (std::size_t i = 0; i < o.children().size(); ++i)
+        if (!visitTree(*o.children()[i], onlyActive, fn)) return false;
+    return true;
+}
+
+void World::visitActive(const std::function<bool(SceneObject&)>& fn) const {
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+        if (!visitTree(*roots_[i], true, fn)) return;
+}
+
+void World::visitAll(const std::function<bool(SceneObject&)>& fn) const {
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+        if (!visitTree(*roots_[i], false, fn)) return;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    visitActive([&](SceneObject& o) {
+        if (o.compareTag(tag)) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    visitActive([&](SceneObject& o) {
+        if (o.compareTag(tag)) out.push_back(&o);
+        return true;
+    });
+    return out;
+}
+
+int World::sendToObject(SceneObject& target, std::string_view method, const Value& argument) {
+    std::vector<Ref<Component>> receivers;
+    for (auto& c : target.components_)
+        if (!c->destroyPending_ && c->type_ && c->type_->findMethod(method)) receivers.emplace_back(c.get());
+    int delivered = 0;
+    for (auto& r : receivers) {
+        Component* c = r.get();
+        if (c == nullptr) continue;
+        const MethodInfo* m = c->type_->findMethod(method);
+        std::vector<Value> args;
+        if (m->params.size() == 1) {
+            auto v = convertValue(argument, m->params[0]);
+            if (!v) continue;
+            args.push_back(std::move(*v));
+        } else if (!m->params.empty()) {
+            continue;
+        }
+        guard(c, m->name.c_str(), [&] { m->call(*c, args); });
+        ++delivered;
+    }
+    return delivered;
+}
+
+// ---- 3. the frame ----
+
+bool World::guard(Component* c, const char* hook, const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        log_->write("fault: " + c->object().path() + " (" + c->typeName() + ")." + hook + ": " + e.what());
+    } catch (...) {
+        log_->write("fault: " + c->object().path() + " (" + c->typeName() + ")." + hook + ": unknown exception");
+    }
+    return false;
+}
+
+void World::runHookList(std::vector<Component*>& list, std::uint8_t, void (Component::*hook)(), const char* name) {
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c->live_ || !c->begun_ || c->destroyPending_) continue;
+        try {
+            (c->*hook)();
+        } catch (const std::exception& e) {
+            log_->write("fault: " + c->object().path() + " (" + c->typeName() + ")." + name + ": " + e.what());
+        } catch (...) {
+            log_->write("fault: " + c->object().path() + " (" + c->typeName() + ")." + name + ": unknown exception");
+        }
+    }
+}
+
+void World::runBeginPhase() {
+    std::vector<Component*> pending;
+    pending.swap(beginQueue_);
+    std::vector<Component*> keep;
+    for (Component* c : pending) {
+        if (c->destroyPending_) {
+            c->inBeginQueue_ = false;
+            continue;
+        }
+        if (!c->live_) {
+            keep.push_back(c);
+            continue;
+        }
+        c->inBeginQueue_ = false;
+        c->begun_ = true;
+        guard(c, "OnBegin", [c] { c->OnBegin(); });
+    }
+    keep.insert(keep.end(), beginQueue_.begin(), beginQueue_.end());
+    beginQueue_.swap(keep);
+}
+
+void World::runFixedSteps() {
+    if (time_.timeScale <= 0.0f) return;
+    fixedAccumulator_ += static_cast<double>(time_.deltaTime);
+    const float frameDelta = time_.deltaTime;
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-7 >= Time::kFixedStep && steps < Time::kMaxFixedStepsPerFrame) {
+        fixedAccumulator_ -= Time::kFixedStep;
+        time_.inFixedStep = true;
+        time_.deltaTime = Time::kFixedStep;
+        time_.fixedTime += Time::kFixedStep;
+        runHookList(physicsList_, kHookPhysicsTick, &Component::OnPhysicsTick, "OnPhysicsTick");
+        for (auto& s : services_) s->onFixedStep(*this, Time::kFixedStep);
+        ++steps;
+    }
+    if (steps == Time::kMaxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, double(Time::kFixedStep));
+    time_.inFixedStep = false;
+    time_.deltaTime = frameDelta;
+}
+
+void World::step(float realSeconds) {
+    if (!(realSeconds >= 0.0f) || !std::isfinite(realSeconds)) realSeconds = 0.0f;
+    ++time_.frameCount;
+    time_.realDeltaTime = realSeconds;
+    time_.realTime += realSeconds;
+    time_.deltaTime = realSeconds * time_.timeScale;
+    time_.gameTime += time_.deltaTime;
+
+    for (auto& s : services_) s->onFrameStart(*this);
+    if (asyncParsed_.load()) finishAsyncLoad();
+    runBeginPhase();
+    runFixedSteps();
+    runHookList(tickList_, kHookTick, &Component::OnTick, "OnTick");
+    sequences_.resumeDue();
+    delayed_.runDue();
+    runHookList(lateList_, kHookLateTick, &Component::OnLateTick, "OnLateTick");
+    for (auto& s : services_) s->onLateFrame(*this);
+    runHookList(guiList_, kHookGuiDraw, &Component::OnGuiDraw, "OnGuiDraw");
+    for (auto& s : services_) s->onGuiFrame(*this);
+    sequences_.resumeEndOfFrame();
+    sweepDestroyed();
+    for (auto& s : services_) s->onFrameEnd(*this);
+    if (pendingScene_) {
+        auto scene = std::move(pendingScene_);
+        switchToScene(*scene);
+    }
+}
+
+// ---- destruction ----
+
+void World::collectSubtree(SceneObject& o, std::vector<Component*>& out) {
+    for (auto& c : o.components_) out.push_back(c.get());
+    for (auto& ch : o.children_) collectSubtree(*ch, out);
+}
+
+void World::unregister(SceneObject& o) {
+    for (auto& c : o.components_) handles_.remove(c->handle_);
+    for (auto& ch : o.children_) unregister(*ch);
+    handles_.remove(o.handle_);
+}
+
+void World::sweepDestroyed() {
+    // Hooks may ask for more destruction; a few rounds settle it, the rest waits a frame.
+    for (int round = 0; round < 4 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
+        std::vector<SceneObject*> objects;
+        objects.swap(destroyQueue_);
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        // Objects under another doomed object go with it.
+        std::erase_if(objects, [](SceneObject* o) { return o->parent_ && o->parent_->destroyPending_; });
+        std::erase_if(comps, [](Component* c) { return c->object_->destroyPending_; });
+
+        std::vector<Component*> doomed;
+        for (SceneObject* o : objects) collectSubtree(*o, doomed);
+        doomed.insert(doomed.end(), comps.begin(), comps.end());
+        for (Component* c : doomed) {
+            if (!c->live_) continue;
+            c->live_ = false;
+            guard(c, "OnDeactivate", [c] { c->OnDeactivate(); });
+        }
+        for (Component* c : doomed)
+            if (c->created_) guard(c, "OnDestroyed", [c] { c->OnDestroyed(); });
+
+        auto gone = [](Component* c) { return c->destroyPending_; };
+        std::erase_if(tickList_, gone);
+        std::erase_if(physicsList_, gone);
+        std::erase_if(lateList_, gone);
+        std::erase_if(guiList_, gone);
+        std::erase_if(beginQueue_, gone);
+
+        for (Component* c : comps) {
+            handles_.remove(c->handle_);
+            auto& list = c->object_->components_;
+            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        for (SceneObject* o : objects) {
+            unregister(*o);
+            detach(*o);  // the returned owner deletes the subtree here
+        }
+    }
+}
+
+// ---- hierarchy bookkeeping ----
+
+std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
+    auto& list = o.parent_ ? o.parent_->children_ : roots_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == &o) {
+            std::unique_ptr<SceneObject> owned = std::move(*it);
+            list.erase(it);
+            o.parent_ = nullptr;
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+void World::adopt(std::unique_ptr<SceneObject> o, SceneObject* parent, std::size_t index) {
+    SceneObject* raw = o.get();
+    raw->parent_ = parent;
+    auto& list = parent ? parent->children_ : roots_;
+    if (index >= list.size())
+        list.push_back(std::move(o));
+    else
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(o));
+    if (parent == nullptr) raw->persistentRoot_ = false;
+}
+
+// ---- activation ----
+
+void World::setInWorld(SceneObject& o, bool in) {
+    o.inWorld_ = in;
+    for (auto& ch : o.children_) setInWorld(*ch, in);
+}
+
+void World::enter(SceneObject& o) {
+    setInWorld(o, true);
+    refreshActive(o);
+}
+
+void World::refreshActive(SceneObject& o) {
+    const bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : true;
+    const bool active = o.inWorld_ && o.activeSelf_ && parentActive && !o.destroyPending_;
+    const bool was = o.activeInHierarchy_;
+    o.activeInHierarchy_ = active;
+    if (was && !active)
+        for (auto& c : o.components_) sequences_.stopOwnedBy(*c);
+    for (std::size_t i = 0; i < o.components_.size(); ++i) refreshComponent(*o.components_[i]);
+    for (std::size_t i = 0; i < o.children_.size(); ++i) refreshActive(*o.children_[i]);
+}
+
+void World::refreshComponent(Component& c) {
+    if (!c.object_->inWorld_) return;
+    if (c.object_->activeInHierarchy_ && !c.created_ && !c.destroyPending_) {
+        c.created_ = true;
+        guard(&c, "OnCreate", [&c] { c.OnCreate(); });
+    }
+    const bool live = c.object_->activeInHierarchy_ && c.enabled_ && c.created_ && !c.destroyPending_;
+    if (live == c.live_) return;
+    c.live_ = live;
+    if (live)
+        guard(&c, "OnActivate", [&c] { c.OnActivate(); });
+    else
+        guard(&c, "OnDeactivate", [&c] { c.OnDeactivate(); });
+}
+
+void World::onAttached(Component& c, bool objectInWorld) {
+    c.world_ = this;
+    c.table_ = &handles_;
+    c.handle_ = handles_.add(&c);
+    if (c.hooks_ & kHookTick) tickList_.push_back(&c);
+    if (c.hooks_ & kHookPhysicsTick) physicsList_.push_back(&c);
+    if (c.hooks_ & kHookLateTick) lateList_.push_back(&c);
+    if (c.hooks_ & kHookGuiDraw) guiList_.push_back(&c);
+    c.inBeginQueue_ = true;
+    beginQueue_.push_back(&c);
+    if (objectInWorld) refreshComponent(c);
+}
+
+// ---- 4. scenes ----
+
+bool World::loadScene(std::string_view name) {
+    std::vector<std::string> errors;
+    auto desc = content_->parseScene(name, errors);
+    if (!desc) {
+        for (auto& e : errors) log_->write("scene: " + e);
+        log_->write("scene: \"" + std::string(name) + "\" failed to load; the current scene stays");
+        return false;
+    }
+    pendingScene_ = std::move(desc);
+    return true;
+}
+
+std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view name) {
+    auto load = std::make_shared<AsyncLoad>();
+    load->scene = std::string(name);
+    if (asyncLoad_ && !asyncLoad_->isDone()) {
+        log_->write("scene: an asynchronous load of \"" + asyncLoad_->scene + "\" is running; \"" + load->scene +
+                    "\" was refused");
+        load->failed = true;
+        load->errors.push_back("another asynchronous load is running");
+        load->done = true;
+        return load;
+    }
+    if (asyncThread_.joinable()) asyncThread_.join();
+    asyncLoad_ = load;
+    asyncParsed_ = false;
+    asyncThread_ = std::thread([this, load] {
+        std::vector<std::string> errors;
+        auto desc = content_->parseScene(load->scene, errors, [&](float p) { load->progress = 0.9f * p; });
+        asyncResult_ = desc;
+        load->errors = std::move(errors);
+        asyncParsed_ = true;
+    });
+    return load;
+}
+
+void World::finishAsyncLoad() {
+    if (asyncThread_.joinable()) asyncThread_.join();
+    asyncParsed_ = false;
+    auto load = std::move(asyncLoad_);
+    auto desc = std::move(asyncResult_);
+    if (!load) return;
+    if (!desc) {
+        for (auto& e : load->errors) log_->write("scene: " + e);
+        log_->write("scene: \"" + load->scene + "\" failed to load; the current scene stays");
+        load->failed = true;
+    } else {
+        switchToScene(*desc);
+    }
+    load->progress = 1.0f;
+    load->done = true;
+}
+
+void World::unloadScene() {
+    for (auto& s : services_) s->onSceneUnloading(*this);
+    for (auto& r : roots_)
+        if (!r->persistentRoot_ && !r->destroyPending_) {
+            markDestroyed(*r);
+            destroyQueue_.push_back(r.get());
+        }
+    sweepDestroyed();
+}
+
+void World::switchToScene(const SceneDesc& scene) {
+    unloadScene();
+    sceneName_ = scene.name;
+    Instantiator inst(*this);
+    inst.buildScene(scene);
+    inst.finish();
+    for (auto& s : services_) s->onSceneLoaded(*this);
+}
+
+std::size_t World::freeUnreferencedAssets() { return content_->assets().freeUnreferenced(); }
+
+}  // namespace rf
