@@ -10,26 +10,12 @@ namespace {
 // Resolves references within one file instance of the content.
 class InstanceContext final : public LoadContext {
 public:
-    InstanceContext(World& world, std::string file, std::string base, const std::vector<SceneObject*>& roots,
-                    const std::map<std::string, SceneObject*>& ids)
-        : LoadContext(std::move(file), std::move(base)), world_(world), roots_(roots), ids_(ids) {}
+    using Resolve = std::function<SceneObject*(const std::string&)>;
+    InstanceContext(World& world, std::string file, std::string base, Resolve resolve)
+        : LoadContext(std::move(file), std::move(base)), world_(world), resolve_(std::move(resolve)) {}
 
     void requestRef(RefRequest r) override {
-        SceneObject* target = nullptr;
-        if (!r.target.empty() && r.target.front() == '/') {
-            std::string_view path(r.target);
-            path.remove_prefix(1);
-            const auto slash = path.find('/');
-            const std::string_view rootName = path.substr(0, slash);
-            const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-            for (SceneObject* root : roots_) {
-                if (root->name() != rootName) continue;
-                if (Transform* t = root->transform().find(rest)) target = &t->object();
-                break;
-            }
-        } else if (auto it = ids_.find(r.target); it != ids_.end()) {
-            target = it->second;
-        }
+        SceneObject* target = resolve_(r.target);
         if (target == nullptr) return error("dangling reference \"" + r.target + "\"");
         if (!assignRef(r, *target, world_.types())) error("\"" + r.target + "\" has no fitting component");
     }
@@ -37,9 +23,14 @@ public:
 
 private:
     World& world_;
-    const std::vector<SceneObject*>& roots_;
-    const std::map<std::string, SceneObject*>& ids_;
+    Resolve resolve_;
 };
+
+std::pair<std::string_view, std::string_view> splitFirst(std::string_view path) {
+    const auto slash = path.find('/');
+    if (slash == std::string_view::npos) return {path, {}};
+    return {path.substr(0, slash), path.substr(slash + 1)};
+}
 
 }  // namespace
 
@@ -68,6 +59,36 @@ void WorldLoadContext::requestRef(RefRequest r) {
 
 ContentLibrary* WorldLoadContext::library() { return &world_.content(); }
 
+SceneObject* Instantiator::FileInstance::walk(const ObjectDesc& node, std::string_view rest) const {
+    auto it = objects.find(&node);
+    if (it == objects.end()) return nullptr;
+    if (rest.empty()) return it->second;
+    const auto [part, tail] = splitFirst(rest);
+    const FileInstance* in = this;
+    const ObjectDesc* base = &node;
+    if (node.prefab) {
+        auto n = nested.find(&node);
+        if (n == nested.end()) return nullptr;
+        in = n->second;
+        base = &node.prefab->root();
+    }
+    for (auto& child : base->children)
+        if (child->name == part) return in->walk(*child, tail);
+    return nullptr;
+}
+
+SceneObject* Instantiator::FileInstance::resolve(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    if (path.front() != '/') {
+        auto it = ids.find(std::string(path));
+        return it == ids.end() ? nullptr : it->second;
+    }
+    const auto [rootName, rest] = splitFirst(path.substr(1));
+    for (const ObjectDesc* r : roots)
+        if (r->name == rootName) return walk(*r, rest);
+    return nullptr;
+}
+
 Instantiator::FileInstance& Instantiator::newInstance(const std::string& file) {
     instances_.push_back(std::make_unique<FileInstance>());
     instances_.back()->file = file;
@@ -77,6 +98,7 @@ Instantiator::FileInstance& Instantiator::newInstance(const std::string& file) {
 SceneObject* Instantiator::buildObject(const ObjectDesc& d, SceneObject* parent, FileInstance& inst) {
     if (d.prefab) return buildInstance(d, parent, inst);
     SceneObject* o = world_.newObject(d.name, parent, false);
+    inst.objects[&d] = o;
     o->setTag(d.tag);
     o->setLayer(d.layer);
     o->setActive(d.active);
@@ -95,8 +117,10 @@ SceneObject* Instantiator::buildObject(const ObjectDesc& d, SceneObject* parent,
 
 SceneObject* Instantiator::buildInstance(const ObjectDesc& d, SceneObject* parent, FileInstance& outer) {
     FileInstance& inner = newInstance(d.prefab->scope ? d.prefab->scope->file : d.prefab->resourcePath);
+    inner.roots.push_back(&d.prefab->root());
     SceneObject* o = buildObject(d.prefab->root(), parent, inner);
-    inner.roots.push_back(o);
+    outer.objects[&d] = o;
+    outer.nested[&d] = &inner;
     o->setName(d.name);
     if (d.hasTransform) {
         o->transform().setLocalPosition(d.position);
@@ -106,9 +130,9 @@ SceneObject* Instantiator::buildInstance(const ObjectDesc& d, SceneObject* paren
     if (!d.active) o->setActive(false);
     if (!d.id.empty()) outer.ids[d.id] = o;
     for (const OverrideDesc& ov : d.overrides) {
-        Transform* t = o->transform().find(ov.path);
-        if (t == nullptr) continue;  // checked at parse time
-        SceneObject& target = t->object();
+        SceneObject* found = inner.walk(d.prefab->root(), ov.path);
+        if (found == nullptr) continue;  // checked at parse time
+        SceneObject& target = *found;
         if (ov.name) target.setName(*ov.name);
         if (ov.active) target.setActive(*ov.active);
         if (ov.componentType) {
@@ -124,8 +148,8 @@ SceneObject* Instantiator::buildInstance(const ObjectDesc& d, SceneObject* paren
 
 SceneObject* Instantiator::buildPrefab(const PrefabDesc& prefab, SceneObject* parent) {
     FileInstance& inst = newInstance(prefab.scope ? prefab.scope->file : prefab.resourcePath);
+    inst.roots.push_back(&prefab.root());
     SceneObject* o = buildObject(prefab.root(), parent, inst);
-    inst.roots.push_back(o);
     entering_.push_back(o);
     return o;
 }
@@ -133,16 +157,17 @@ SceneObject* Instantiator::buildPrefab(const PrefabDesc& prefab, SceneObject* pa
 void Instantiator::buildScene(const SceneDesc& scene) {
     FileInstance& inst = newInstance(scene.scope ? scene.scope->file : scene.name);
     for (auto& r : scene.roots) {
-        SceneObject* o = buildObject(*r, nullptr, inst);
-        inst.roots.push_back(o);
-        entering_.push_back(o);
+        inst.roots.push_back(r.get());
+        entering_.push_back(buildObject(*r, nullptr, inst));
     }
 }
 
 void Instantiator::finish() {
     for (const FieldJob& job : jobs_) {
         const TypeInfo* type = job.component->typeInfo();
-        InstanceContext ctx(world_, job.scope->file, job.jsonPath, job.scope->roots, job.scope->ids);
+        const FileInstance* scope = job.scope;
+        InstanceContext ctx(world_, scope->file, job.jsonPath,
+                            [scope](const std::string& path) { return scope->resolve(path); });
         for (auto it = job.fields->begin(); it != job.fields->end(); ++it) {
             const FieldInfo* f = type->findField(it.key());
             LoadContext::Scope s(ctx, it.key());

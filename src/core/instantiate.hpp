@@ -31,10 +31,16 @@ public:
 
 private:
     // The objects one file instance made, for its references.
+    // Paths resolve through the descriptions (names as written in the files, before any
+    // override renames), so a prefab's own references work in every instance.
     struct FileInstance {
         std::string file;
-        std::vector<SceneObject*> roots;
+        std::vector<const ObjectDesc*> roots;
+        std::map<const ObjectDesc*, SceneObject*> objects;
+        std::map<const ObjectDesc*, FileInstance*> nested;  // prefab instance node -> its objects
         std::map<std::string, SceneObject*> ids;
+        SceneObject* resolve(std::string_view absolutePath) const;
+        SceneObject* walk(const ObjectDesc& node, std::string_view rest) const;
     };
     struct FieldJob {
         Component* component;

@@ -81,14 +81,13 @@ bool SequenceScheduler::startChild(SequenceRecord& parent, Sequence::Handle chil
     child.promise().record = rec.get();
     SequenceRecord* r = rec.get();
     records_.push_back(std::move(rec));
+    run(*r);
+    if (r->finished || r->stopped) {
+        r->parent = nullptr;
+        return false;  // ended at once: the parent goes on without suspending
+    }
     parent.wait = WaitKind::Child;
     parent.child = r;
-    run(*r);
-    if (r->finished) {
-        parent.child = nullptr;
-        parent.wait = WaitKind::None;
-        return false;  // go on at once
-    }
     return true;
 }
 

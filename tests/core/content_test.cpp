@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/instantiate.hpp"
+#include "test_components.hpp"
+
+using namespace rf;
+using namespace rf::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A throwaway content directory written by the test.
+struct ContentDir {
+    fs::path root;
+    ContentDir() {
+        root = fs::temp_directory_path() / ("rf-content-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::create_directories(root / "scenes");
+        fs::create_directories(root / "resources");
+        write("assets.json", R"({"clips": {"Click": {"length": 0.25}}})");
+    }
+    ~ContentDir() { fs::remove_all(root); }
+    void write(const std::string& rel, const std::string& text) const {
+        fs::create_directories((root / rel).parent_path());
+        std::ofstream(root / rel) << text;
+    }
+    std::string dir() const { return root.string(); }
+};
+
+struct ClipKind {
+    static constexpr const char* section = "clips";
+};
+
+struct Speaker : Component {
+    AssetRef<ClipKind> clip;
+    static void describe(TypeBuilder<Speaker>& t) { t.field("clip", &Speaker::clip); }
+};
+
+struct ContentTest : ::testing::Test {
+    ContentDir content;
+    std::vector<std::string> journal;
+    std::unique_ptr<World> world;
+    void SetUp() override {
+        registerTestTypes();
+        TypeRegistry::global().add<Speaker>("Speaker");
+        content.write("resources/Props/Crate.prefab.json", R"({
+            // comments are allowed
+            "root": {"name": "Crate", "transform": {"position": [0, 1, 0]},
+                     "components": [{"type": "Gadget", "fields": {"count": 3, "target": {"ref": "/Crate/Lid"}}}],
+                     "children": [{"name": "Lid", "components": [{"type": "Listener"}]}]}})");
+    }
+    World& makeWorld() {
+        WorldOptions o;
+        o.contentDir = content.dir();
+        world = std::make_unique<World>(o);
+        return *world;
+    }
+    std::vector<std::string> sceneErrors(const std::string& json) {
+        content.write("scenes/Bad.scene.json", json);
+        std::vector<std::string> errors;
+        makeWorld().content().parseScene("Bad", errors);
+        return errors;
+    }
+};
+
+const char* kGoodScene = R"({
+  "objects": [
+    {"id": "hub", "name": "Hub", "tag": "Hub", "layer": 3,
+     "components": [{"type": "Gadget", "fields": {
+         "speed": 2.5, "mode": "Run", "label": "hub", "turn": [0, 90, 0], "squad": [{"hp": 7}],
+         "target": {"ref": "gun"}, "peer": {"ref": "/World/Gun", "component": "Gadget"},
+         "prefab": "Props/Crate"}}]},
+    {"name": "World", "children": [
+       {"id": "gun", "name": "Gun", "active": false, "components": [{"type": "Gadget", "enabled": false}]},
+       {"prefab": "Props/Crate", "name": "BigCrate", "transform": {"position": [5, 0, 0]},
+        "overrides": [{"path": "", "component": "Gadget", "fields": {"count": 9, "peer": {"ref": "hub"}}},
+                      {"path": "Lid", "name": "OpenLid", "active": false}]}
+    ]},
+    {"name": "Speaker", "components": [{"type": "Speaker", "fields": {"clip": "Click"}}]}
+  ]})";
+
+}  // namespace
+
+TEST_F(ContentTest, ASceneLoadsWithReferencesPrefabInstancesAndOverrides) {
+    content.write("scenes/Good.scene.json", kGoodScene);
+    World& w = makeWorld();
+    ASSERT_TRUE(w.loadScene("Good"));
+    EXPECT_EQ(w.sceneName(), "") << "a scene switch waits for the end of the frame";
+    w.step(0.1f);
+    EXPECT_EQ(w.sceneName(), "Good");
+
+    SceneObject* hub = w.find("/Hub");
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(hub->tag(), "Hub");
+    EXPECT_EQ(hub->layer(), 3);
+    auto* g = hub->getComponent<Gadget>();
+    EXPECT_EQ(g->speed, 2.5f);
+    EXPECT_EQ(g->mode, Mode::Run);
+    EXPECT_EQ(g->squad.at(0).hp, 7);
+    EXPECT_NEAR(quatToEuler(g->turn).y, 90.0f, 1e-3f);
+    SceneObject* gun = w.find("/World/Gun");
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(g->target.get(), gun) << "reference by id";
+    EXPECT_EQ(g->peer.get(), gun->getComponent<Gadget>()) << "reference by path to a component";
+    EXPECT_FALSE(gun->activeSelf());
+    EXPECT_FALSE(gun->getComponent<Gadget>()->enabled());
+
+    SceneObject* crate = w.find("/World/BigCrate");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_NEAR(crate->transform().localPosition().x, 5.0f, 1e-6f);
+    auto* cg = crate->getComponent<Gadget>();
+    EXPECT_EQ(cg->count, 9) << "override over the prefab's value";
+    EXPECT_EQ(cg->peer.get(), g) << "override references resolve in the scene";
+    SceneObject* lid = w.find("/World/BigCrate/OpenLid");
+    ASSERT_NE(lid, nullptr);
+    EXPECT_FALSE(lid->activeSelf());
+    EXPECT_EQ(cg->target.get(), lid) << "the prefab's own reference points inside this instance";
+
+    auto* speaker = w.find("/Speaker")->getComponent<Speaker>();
+    ASSERT_NE(speaker->clip.data(), nullptr);
+    EXPECT_EQ(speaker->clip.data()->meta["length"].get<float>(), 0.25f);
+}
+
+TEST_F(ContentTest, TemplatesSpawnAtTheirLayoutOrAtAPose) {
+    content.write("scenes/Good.scene.json", kGoodScene);
+    World& w = makeWorld();
+    w.loadScene("Good");
+    w.step(0.1f);
+    auto* g = w.find("/Hub")->getComponent<Gadget>();
+    SceneObject* parent = w.find("/World");
+    parent->transform().setPosition({10, 0, 0});
+
+    SceneObject* a = w.spawn(g->prefab, parent);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->parent(), parent);
+    EXPECT_NEAR(a->transform().position().x, 10.0f, 1e-5f) << "local layout kept under the parent";
+    EXPECT_NEAR(a->transform().position().y, 1.0f, 1e-5f);
+    EXPECT_EQ(a->getComponent<Gadget>()->target.get(), w.find("/World/Crate/Lid"));
+
+    SceneObject* b = w.spawn(g->prefab, Vec3(1, 2, 3), eulerToQuat({0, 180, 0}));
+    EXPECT_EQ(b->parent(), nullptr);
+    EXPECT_NEAR(b->transform().position().z, 3.0f, 1e-5f);
+    EXPECT_NE(a->getComponent<Gadget>()->target.get(), b->getComponent<Gadget>()->target.get())
+        << "each instance's references point into itself";
+    EXPECT_EQ(w.spawn(SpawnTemplate("Props/None", &w.content())), nullptr);
+    EXPECT_TRUE(w.log().contains("template \"Props/None\" is not available"));
+}
+
+TEST_F(ContentTest, LoadErrorsNameTheFileAndTheJsonPath) {
+    struct Case {
+        std::string json;
+        std::string expected;
+    };
+    const std::string f = "scenes/Bad.scene.json: ";
+    const std::vector<Case> cases = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         f + "/objects/0/components/0/type: unknown component type \"Nope\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "fields": {"sped": 1}}]}]})",
+         f + "/objects/0/components/0/fields/sped: unknown field \"sped\" of Gadget"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "fields": {"speed": "fast"}}]}]})",
+         f + "/objects/0/components/0/fields/speed: expected float, got string"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Gadget", "fields": {"target": {"ref": "/X"}}}]}]}]})",
+         f + "/objects/0/children/0/components/0/fields/target: dangling reference \"/X\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "fields": {"peer": {"ref": "/A", "component": "Listener"}}}]}]})",
+         f + "/objects/0/components/0/fields/peer: \"/A\" has no component \"Listener\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "fields": {"prefab": "../../etc/passwd"}}]}]})",
+         f + "/objects/0/components/0/fields/prefab: resource path \"../../etc/passwd\" leaves the content directory"},
+        {R"({"objects": [{"prefab": "../secret"}]})",
+         f + "/objects/0/prefab: resource path \"../secret\" leaves the content directory"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Speaker", "fields": {"clip": "Boom"}}]}]})",
+         f + "/objects/0/components/0/fields/clip: unknown asset \"Boom\" in section \"clips\""},
+        {R"({"objects": [{"name": "A", "colour": 1}]})", f + "/objects/0/colour: unknown member \"colour\""},
+        {R"({"objects": [{"name": "A", "layer": 40}]})", f + "/objects/0/layer: layer must be within 0..31"},
+        {R"({"objects": [{"name": ""}]})", f + "/objects/0/name: an object needs a non-empty name"},
+        {R"({"objects": [{"id": "x", "name": "A"}, {"id": "x", "name": "B"}]})", "duplicate object id \"x\""},
+        {R"({"objects": [{"prefab": "Props/Crate", "overrides": [{"path": "Nope", "active": false}]}]})",
+         f + "/objects/0/overrides/0/path: no object \"Nope\" in prefab \"Props/Crate\""},
+        {R"({"objects": [ {"name": "A",} ]})", "scenes/Bad.scene.json: /: syntax error"},
+        {R"({"things": []})", f + "/things: unknown member \"things\""},
+    };
+    for (const Case& c : cases) {
+        auto errors = sceneErrors(c.json);
+        ASSERT_FALSE(errors.empty()) << c.json;
+        bool found = false;
+        for (auto& e : errors) found = found || e.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << "expected: " << c.expected << "\n got: " << errors[0];
+    }
+}
+
+TEST_F(ContentTest, AFailedLoadKeepsTheCurrentScene) {
+    content.write("scenes/Good.scene.json", kGoodScene);
+    World& w = makeWorld();
+    w.loadScene("Good");
+    w.step(0.1f);
+    EXPECT_FALSE(w.loadScene("Missing"));
+    EXPECT_FALSE(w.loadScene("../Good"));
+    w.step(0.1f);
+    EXPECT_EQ(w.sceneName(), "Good");
+    EXPECT_NE(w.find("/Hub"), nullptr);
+    EXPECT_TRUE(w.log().contains("\"Missing\" failed to load"));
+}
+
+TEST_F(ContentTest, PrefabsIncludingThemselvesAreRejected) {
+    content.write("resources/Loop.prefab.json", R"({"root": {"name": "L", "children": [{"prefab": "Loop"}]}})");
+    std::vector<std::string> errors;
+    EXPECT_EQ(makeWorld().content().prefab("Loop", errors), nullptr);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("includes itself"), std::string::npos) << errors[0];
+}
+
+TEST_F(ContentTest, UnloadingDestroysTheSceneButKeepsPersistentObjects) {
+    content.write("scenes/One.scene.json", R"({"objects": [{"name": "Keep"}, {"name": "Drop", "children": [{"name": "Kid"}]}]})");
+    content.write("scenes/Two.scene.json", R"({"objects": [{"name": "New"}]})");
+    World& w = makeWorld();
+    w.loadScene("One");
+    w.step(0.1f);
+    auto attach = [&](const char* path, const char* label) {
+        w.find(path)->addComponent<Recorder>(&journal, label);
+    };
+    attach("/Keep", "keep");
+    attach("/Drop", "drop");
+    attach("/Drop/Kid", "kid");
+    w.makePersistent(w.find("/Keep"));
+    journal.clear();
+    w.loadScene("Two");
+    w.step(0.1f);
+    EXPECT_EQ(w.sceneName(), "Two");
+    EXPECT_NE(w.find("/Keep"), nullptr);
+    EXPECT_NE(w.find("/New"), nullptr);
+    EXPECT_EQ(w.find("/Drop"), nullptr);
+    std::vector<std::string> unload;
+    for (auto& j : journal)
+        if ((j.rfind("drop", 0) == 0 || j.rfind("kid", 0) == 0) &&
+            (j.find("Deactivate") != std::string::npos || j.find("Destroyed") != std::string::npos))
+            unload.push_back(j);
+    EXPECT_EQ(unload, (std::vector<std::string>{"drop:Deactivate", "kid:Deactivate", "drop:Destroyed", "kid:Destroyed"}));
+}
+
+TEST_F(ContentTest, AsyncLoadReportsProgressAndSwitchesOnTheMainThread) {
+    std::string objects;
+    for (int i = 0; i < 300; ++i)
+        objects += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) +
+                   R"(", "components": [{"type": "Gadget", "fields": {"count": )" + std::to_string(i) + "}}]}";
+    content.write("scenes/Big.scene.json", R"({"objects": [)" + objects + "]}");
+    content.write("scenes/Small.scene.json", R"({"objects": [{"name": "Old"}]})");
+    World& w = makeWorld();
+    w.loadScene("Small");
+    w.step(0.1f);
+    auto load = w.loadSceneAsync("Big");
+    EXPECT_FALSE(load->isDone());
+    float last = 0.0f;
+    int frames = 0;
+    // Frames are far quicker than parsing: give the loader real time between them.
+    while (!load->isDone() && frames < 20000) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        const float p = load->progress.load();
+        EXPECT_GE(p, last) << "progress never goes back";
+        EXPECT_LE(p, 1.0f);
+        last = p;
+        EXPECT_NE(w.find("/Old"), nullptr) << "the old scene lives until the switch";
+        w.step(1.0f / 60);
+        ++frames;
+    }
+    ASSERT_TRUE(load->isDone());
+    EXPECT_FALSE(load->failed.load());
+    EXPECT_EQ(load->progress.load(), 1.0f);
+    EXPECT_EQ(w.sceneName(), "Big");
+    EXPECT_EQ(w.find("/Old"), nullptr);
+    EXPECT_EQ(w.find("/O299")->getComponent<Gadget>()->count, 299);
+
+    auto bad = w.loadSceneAsync("Nope");
+    for (int i = 0; i < 20000 && !bad->isDone(); ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        w.step(1.0f / 60);
+    }
+    EXPECT_TRUE(bad->failed.load());
+    EXPECT_EQ(w.sceneName(), "Big");
+}
+
+TEST_F(ContentTest, UnreferencedAssetsAreFreed) {
+    content.write("scenes/S.scene.json", R"({"objects": [{"name": "A", "components": [{"type": "Speaker", "fields": {"clip": "Click"}}]}]})");
+    content.write("scenes/Empty.scene.json", R"({"objects": []})");
+    World& w = makeWorld();
+    w.loadScene("S");
+    w.step(0.1f);
+    EXPECT_EQ(w.content().assets().loadedCount(), 1u);
+    EXPECT_EQ(w.freeUnreferencedAssets(), 0u) << "still referenced by the speaker";
+    w.loadScene("Empty");
+    w.step(0.1f);
+    EXPECT_EQ(w.freeUnreferencedAssets(), 1u);
+    EXPECT_EQ(w.content().assets().loadedCount(), 0u);
+}
+
+TEST_F(ContentTest, CheckAllReportsEveryBrokenFile) {
+    content.write("scenes/Good.scene.json", kGoodScene);
+    content.write("scenes/Bad.scene.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+    content.write("resources/Broken.prefab.json", R"({"root": {"name": "B", "layer": "x"}})");
+    content.write("notes.json", "{}");
+    auto errors = makeWorld().content().checkAll();
+    ASSERT_EQ(errors.size(), 3u) << (errors.empty() ? "" : errors[0]);
+    EXPECT_NE(errors[0].find("notes.json"), std::string::npos);
+    EXPECT_NE(errors[1].find("resources/Broken.prefab.json: /root/layer"), std::string::npos);
+    EXPECT_NE(errors[2].find("scenes/Bad.scene.json: /objects/0/components/0/type"), std::string::npos);
+}

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "core/instantiate.hpp"
+#include "test_components.hpp"
+
+using namespace rf;
+using namespace rf::test;
+
+namespace {
+
+struct ReflectionTest : ::testing::Test {
+    World world;
+    Gadget* g = nullptr;
+    const TypeInfo* type = nullptr;
+    void SetUp() override {
+        registerTestTypes();
+        type = TypeRegistry::global().find("Gadget");
+        g = world.createObject("G")->addComponent<Gadget>();
+    }
+    Value call(const std::string& method, std::vector<Value> args) {
+        const MethodInfo* m = type->findMethod(method);
+        EXPECT_NE(m, nullptr) << method;
+        std::string error;
+        auto converted = convertArguments(*m, args, error);
+        EXPECT_TRUE(converted) << error;
+        return m->call(*g, *converted);
+    }
+    std::vector<std::string> setField(const std::string& field, const std::string& json) {
+        WorldLoadContext ctx(world, "set");
+        LoadContext::Scope s(ctx, field);
+        type->findField(field)->load(g, nlohmann::json::parse(json), ctx);
+        return ctx.errors();
+    }
+};
+
+}  // namespace
+
+TEST_F(ReflectionTest, TheDescriptionListsFieldsAndMethodsWithTheirKinds) {
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->name, "Gadget");
+    EXPECT_NE(type->findField("speed"), nullptr);
+    EXPECT_EQ(type->findField("missing"), nullptr);
+    EXPECT_EQ(type->findMethod("Sum")->params.size(), 4u);
+    EXPECT_EQ(type->findMethod("GetSpeed")->result, ValueKind::Float);
+    EXPECT_TRUE(type->findMethod("Twice")->sequence);
+    EXPECT_EQ(g->typeName(), "Gadget");
+    EXPECT_EQ(g->typeInfo(), type);
+}
+
+TEST_F(ReflectionTest, BoundMethodsTakeAndReturnValues) {
+    call("Add", {Value{5}});
+    call("Scale", {Value{2}});  // int widens to float
+    call("Name", {Value{std::string("box")}});
+    call("Flag", {Value{true}});
+    EXPECT_EQ(g->count, 5);
+    EXPECT_EQ(g->speed, 3.0f);
+    EXPECT_TRUE(g->flag);
+    EXPECT_EQ(std::get<int>(call("Sum", {Value{1}, Value{2}, Value{3}, Value{4}})), 10);
+    EXPECT_EQ(std::get<std::string>(call("Describe", {})), "box:5");
+    call("Twice", {});
+    EXPECT_EQ(g->calls, (std::vector<std::string>{"Twice 1"})) << "a sequence method starts as a sequence";
+    world.step(0.1f);
+    EXPECT_EQ(g->calls.back(), "Twice 2");
+}
+
+TEST_F(ReflectionTest, ArgumentsThatDoNotFitAreRejected) {
+    std::string error;
+    const MethodInfo* add = type->findMethod("Add");
+    EXPECT_FALSE(convertArguments(*add, {}, error));
+    EXPECT_NE(error.find("takes 1 argument"), std::string::npos);
+    EXPECT_FALSE(convertArguments(*add, {Value{std::string("x")}}, error));
+    EXPECT_NE(error.find("must be int"), std::string::npos);
+    EXPECT_FALSE(convertArguments(*add, {Value{1.5f}}, error));
+}
+
+TEST_F(ReflectionTest, FieldsReadAndWriteJson) {
+    struct Case {
+        std::string field, json, saved;
+    };
+    const std::vector<Case> cases = {
+        {"flag", "true", "true"},
+        {"count", "7", "7"},
+        {"speed", "0.9", "0.9"},
+        {"label", "\"a b\"", "\"a b\""},
+        {"offset", "[1, 2.5, -3]", "[1,2.5,-3]"},
+        {"mode", "\"Hide\"", "\"Hide\""},
+        {"mode", "1", "\"Run\""},
+        {"list", "[3, 1, 2]", "[3,1,2]"},
+        {"stats", "{\"hp\": 50}", "{\"armour\":0.5,\"hp\":50}"},
+        {"squad", "[{\"hp\": 1}, {\"armour\": 2}]", "[{\"armour\":0.5,\"hp\":1},{\"armour\":2,\"hp\":100}]"},
+        {"target", "{\"ref\": \"/G\"}", "{\"ref\":\"/G\"}"},
+        {"peer", "{\"ref\": \"/G\", \"component\": \"Gadget\"}", "{\"component\":\"Gadget\",\"ref\":\"/G\"}"},
+        {"target", "null", "null"},
+    };
+    for (const Case& c : cases) {
+        auto errors = setField(c.field, c.json);
+        EXPECT_TRUE(errors.empty()) << c.field << " " << c.json << ": " << (errors.empty() ? "" : errors[0]);
+        EXPECT_EQ(type->findField(c.field)->save(g).dump(), c.saved) << c.field;
+    }
+    EXPECT_EQ(g->peer.get(), g);
+}
+
+TEST_F(ReflectionTest, WrongValuesReportTheirPathAndKeepTheField) {
+    struct Case {
+        std::string field, json, message;
+    };
+    const std::vector<Case> cases = {
+        {"count", "\"seven\"", "set: /count: expected int, got string"},
+        {"count", "1.5", "expected int, got float"},
+        {"speed", "true", "expected float, got bool"},
+        {"offset", "[1, 2]", "expected an array of 3 numbers"},
+        {"mode", "\"Fly\"", "unknown value \"Fly\" (one of: Walk, Run, Hide)"},
+        {"list", "[1, \"x\"]", "set: /list/1: expected int, got string"},
+        {"stats", "{\"hp\": 1, \"mana\": 2}", "set: /stats/mana: unknown field \"mana\""},
+        {"target", "{\"ref\": \"/Nowhere\"}", "no object at \"/Nowhere\""},
+        {"peer", "{\"ref\": \"/G\", \"component\": \"Listener\"}", "has no fitting component"},
+        {"target", "\"/G\"", "expected a reference"},
+    };
+    for (const Case& c : cases) {
+        const std::string before = type->findField(c.field)->save(g).dump();
+        auto errors = setField(c.field, c.json);
+        ASSERT_FALSE(errors.empty()) << c.field << " " << c.json;
+        EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+        if (c.field != "stats" && c.field != "list") {
+            EXPECT_EQ(type->findField(c.field)->save(g).dump(), before);
+        }
+    }
+}
+
+TEST(TypeRegistry, RegisteringTwiceKeepsOneEntryAndBasesLendTheirMembers) {
+    struct Base : Component {
+        int a = 1;
+        void Hello() {}
+        static void describe(TypeBuilder<Base>& t) {
+            t.field("a", &Base::a);
+            t.method("Hello", &Base::Hello);
+        }
+    };
+    struct Derived : Base {
+        int b = 2;
+        static void describe(TypeBuilder<Derived>& t) { t.field("b", &Derived::b); }
+    };
+    auto& reg = TypeRegistry::global();
+    const TypeInfo& base = reg.add<Base>("ReflBase");
+    const TypeInfo& derived = reg.add<Derived, Base>("ReflDerived");
+    EXPECT_EQ(&reg.add<Base>("ReflBase"), &base);
+    EXPECT_TRUE(derived.isA(base));
+    EXPECT_FALSE(base.isA(derived));
+    EXPECT_NE(derived.findField("a"), nullptr);
+    EXPECT_NE(derived.findMethod("Hello"), nullptr);
+    EXPECT_EQ(derived.allFields().size(), 2u);
+    EXPECT_EQ(reg.find("ReflDerived"), &derived);
+    EXPECT_EQ(reg.find(typeid(Derived)), &derived);
+}

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include "test_components.hpp"
+
+using namespace rf;
+
+namespace {
+
+struct Runner : Component {
+    std::vector<std::string> log;
+    bool gate = false;
+
+    Sequence Steps(float seconds) {
+        log.push_back("start");
+        co_await WaitSeconds{seconds};
+        log.push_back("after seconds");
+        co_await NextFrame{};
+        log.push_back("next frame");
+    }
+    Sequence RealWait(float seconds) {
+        co_await WaitRealSeconds{seconds};
+        log.push_back("real");
+    }
+    Sequence Gate() {
+        co_await WaitUntil{[this] { return gate; }};
+        log.push_back("gate open");
+        co_await WaitWhile{[this] { return gate; }};
+        log.push_back("gate closed");
+    }
+    Sequence Inner() {
+        log.push_back("inner start");
+        co_await NextFrame{};
+        log.push_back("inner end");
+    }
+    Sequence Outer() {
+        log.push_back("outer start");
+        co_await Inner();
+        log.push_back("outer end");
+    }
+    Sequence Immediate() {
+        log.push_back("immediate");
+        co_return;
+    }
+    Sequence OuterOfImmediate() {
+        co_await Immediate();
+        log.push_back("went on at once");
+    }
+    Sequence Forever(std::string tag) {
+        for (;;) {
+            log.push_back(tag);
+            co_await NextFrame{};
+        }
+    }
+    Sequence EndOfFrameTwice() {
+        co_await EndOfFrame{};
+        log.push_back("eof " + std::to_string(world().time().frameCount));
+        co_await EndOfFrame{};
+        log.push_back("eof " + std::to_string(world().time().frameCount));
+    }
+    Sequence Throws() {
+        co_await NextFrame{};
+        throw std::runtime_error("sequence broke");
+    }
+    Sequence StopsItself() {
+        log.push_back("before stop");
+        stopAllSequences();
+        log.push_back("runs to its next wait");
+        co_await NextFrame{};
+        log.push_back("never");
+    }
+    Sequence DeactivatesOwnObject() {
+        co_await NextFrame{};
+        object().setActive(false);
+        log.push_back("after deactivate");
+        co_await NextFrame{};
+        log.push_back("never");
+    }
+    void OnTick() override { log.push_back("tick"); }
+
+    static void describe(TypeBuilder<Runner>& t) {
+        t.method("Restartable", &Runner::Restartable);
+    }
+    int restarts = 0;
+    Sequence Restartable() {
+        ++restarts;
+        for (;;) co_await NextFrame{};
+    }
+};
+
+struct SequenceTest : ::testing::Test {
+    World world;
+    Runner* runner = nullptr;
+    void SetUp() override {
+        TypeRegistry::global().add<Runner>("SequenceRunner");
+        runner = world.createObject("R")->addComponent<Runner>();
+    }
+    void frame(float dt = 0.1f) { world.step(dt); }
+    std::vector<std::string> withoutTicks() const {
+        std::vector<std::string> out;
+        for (auto& l : runner->log)
+            if (l != "tick") out.push_back(l);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(SequenceTest, StartingRunsUpToTheFirstWaitAtOnce) {
+    runner->startSequence(runner->Steps(0.25f), "steps");
+    EXPECT_EQ(runner->log, (std::vector<std::string>{"start"}));
+}
+
+TEST_F(SequenceTest, GameSecondsResumeAfterTheTimeAndAfterTicks) {
+    runner->startSequence(runner->Steps(0.25f), "steps");
+    frame();
+    frame();
+    EXPECT_EQ(withoutTicks(), (std::vector<std::string>{"start"}));
+    frame();  // 0.3 s
+    EXPECT_EQ(runner->log.back(), "after seconds");
+    EXPECT_EQ(runner->log[runner->log.size() - 2], "tick") << "sequences resume after OnTick";
+    frame();
+    EXPECT_EQ(runner->log.back(), "next frame");
+    EXPECT_FALSE(runner->isSequenceRunning("steps"));
+}
+
+TEST_F(SequenceTest, GameSecondsFreezeAtTimeScaleZeroButRealSecondsDoNot) {
+    runner->startSequence(runner->Steps(0.15f), "steps");
+    runner->startSequence(runner->RealWait(0.15f), "real");
+    world.setTimeScale(0.0f);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(withoutTicks(), (std::vector<std::string>{"start", "real"}));
+    world.setTimeScale(1.0f);
+    frame();
+    frame();
+    EXPECT_EQ(withoutTicks().back(), "after seconds");
+}
+
+TEST_F(SequenceTest, ZeroSecondWaitStillResumesNextFrame) {
+    runner->startSequence(runner->Steps(0.0f), "steps");
+    EXPECT_EQ(withoutTicks(), (std::vector<std::string>{"start"}));
+    frame();
+    EXPECT_EQ(withoutTicks(), (std::vector<std::string>{"start", "after seconds"}));
+}
+
+TEST_F(SequenceTest, PredicateWaitsCheckEachFrame) {
+    runner->startSequence(runner->Gate(), "gate");
+    frame();
+    EXPECT_TRUE(withoutTicks().empty());
+    runner->gate = true;
+    frame();
+    EXPECT_EQ(withoutTicks(), (std::vector<std::string>{"gate open"}));
+    frame();
+    EXPECT_EQ(withoutTicks().size(), 1u);
+    runner->gate = false;
+    frame();
+    EXPECT_EQ(withoutTicks().back(), "gate closed");
+}
+
+TEST_F(SequenceTest, AwaitingAnotherSequenceResumesWhenItEnds) {
+    runner->startSequence(runner->Outer(), "outer");
+    EXPECT_EQ(withoutTicks(), (std::vector<std::string>{"outer start", "inner start"}));
+    frame();
+    EXPECT_EQ(withoutTicks(), (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
+    runner->log.clear();
+    runner->startSequence(runner->OuterOfImmediate(), "");
+    EXPECT_EQ(runner->log, (std::vector<std::string>{"immediate", "went on at once"}));
+}
+
+TEST_F(SequenceTest, EndOfFrameWaitsResumeAfterTheGuiDrawOfTheSameFrame) {
+    runner->startSequence(runner->EndOfFrameTwice(), "eof");
+    frame();
+    EXPECT_EQ(withoutTicks(), (std::vector<std::string>{"eof 1"}));
+    frame();
+    EXPECT_EQ(withoutTicks(), (std::vector<std::string>{"eof 1", "eof 2"}));
+}
+
+TEST_F(SequenceTest, StopByNameStopsOnlyThatNameAndStopAllOnlyTheOwnersSequences) {
+    auto* other = world.createObject("O")->addComponent<Runner>();
+    runner->startSequence(runner->Forever("a"), "a");
+    runner->startSequence(runner->Forever("b"), "b");
+    other->startSequence(other->Forever("x"), "a");
+    runner->stopSequence("a");
+    frame();
+    EXPECT_FALSE(runner->isSequenceRunning("a"));
+    EXPECT_TRUE(runner->isSequenceRunning("b"));
+    EXPECT_TRUE(other->isSequenceRunning("a")) << "another owner's sequence of the same name runs on";
+    runner->stopAllSequences();
+    EXPECT_FALSE(runner->isSequenceRunning("b"));
+    EXPECT_TRUE(other->isSequenceRunning("a"));
+}
+
+TEST_F(SequenceTest, RestartByNameStartsTheBoundSequenceAfresh) {
+    ASSERT_TRUE(runner->startSequence("Restartable"));
+    frame();
+    ASSERT_TRUE(runner->restartSequence("Restartable"));
+    EXPECT_EQ(runner->restarts, 2);
+    EXPECT_EQ(world.sequences().runningCount(), 1u) << "the old run was stopped";
+    EXPECT_FALSE(runner->startSequence("NoSuchSequence"));
+}
+
+TEST_F(SequenceTest, ASequenceStoppingItselfRunsToItsNextWaitOnly) {
+    runner->startSequence(runner->StopsItself(), "self");
+    frame();
+    frame();
+    EXPECT_EQ(withoutTicks(), (std::vector<std::string>{"before stop", "runs to its next wait"}));
+}
+
+TEST_F(SequenceTest, DeactivatingTheOwnersObjectStopsItsSequences) {
+    runner->startSequence(runner->DeactivatesOwnObject(), "d");
+    runner->startSequence(runner->Forever("f"), "f");
+    frame();
+    frame();
+    runner->object().setActive(true);
+    frame();
+    EXPECT_FALSE(runner->isSequenceRunning("f"));
+    auto l = withoutTicks();
+    EXPECT_EQ(std::count(l.begin(), l.end(), "never"), 0);
+    EXPECT_EQ(std::count(l.begin(), l.end(), "after deactivate"), 1);
+}
+
+TEST_F(SequenceTest, StartingOnAnInactiveComponentIsRefused) {
+    runner->object().setActive(false);
+    runner->startSequence(runner->Forever("f"), "f");
+    EXPECT_TRUE(runner->log.empty());
+    EXPECT_TRUE(world.log().contains("was not started"));
+}
+
+TEST_F(SequenceTest, NeverResumesIntoADestroyedComponent) {
+    // A sequence of `victim`'s method, owned by `runner`.
+    auto* victim = world.createObject("V")->addComponent<Runner>();
+    runner->startSequence(victim->Forever("victim"), "borrowed");
+    frame();
+    world.destroy(&victim->object());
+    frame();
+    frame();
+    EXPECT_FALSE(runner->isSequenceRunning("borrowed"));
+    EXPECT_EQ(world.sequences().runningCount(), 0u);
+}
+
+TEST_F(SequenceTest, DestroyingTheOwnerStopsSequencesItRunsOnOthers) {
+    auto* host = world.createObject("H")->addComponent<Runner>();
+    runner->startSequence(host->Forever("host"), "h");
+    world.destroy(&runner->object());
+    frame();
+    const auto before = host->log.size();
+    frame();
+    EXPECT_EQ(host->log.size(), before + 1) << "only host's own tick, no more sequence steps";
+}
+
+TEST_F(SequenceTest, AStoppedChildLetsTheParentGoOnNextFrame) {
+    auto* helper = world.createObject("Helper")->addComponent<Runner>();
+    struct Parent {
+        static Sequence run(Runner& owner, Runner& helper) {
+            co_await helper.Forever("child");
+            owner.log.push_back("parent resumed");
+        }
+    };
+    runner->startSequence(Parent::run(*runner, *helper), "p");
+    world.destroy(&helper->object());
+    frame();
+    frame();
+    EXPECT_EQ(withoutTicks(), (std::vector<std::string>{"parent resumed"}));
+}
+
+TEST_F(SequenceTest, AFaultInASequenceIsLoggedAndEndsOnlyThatSequence) {
+    runner->startSequence(runner->Throws(), "bad");
+    runner->startSequence(runner->Forever("ok"), "ok");
+    frame();
+    frame();
+    EXPECT_FALSE(runner->isSequenceRunning("bad"));
+    EXPECT_TRUE(runner->isSequenceRunning("ok"));
+    EXPECT_TRUE(world.log().contains("fault: /R (SequenceRunner).sequence \"bad\": sequence broke"));
+}

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "core/statics.hpp"
+#include "test_components.hpp"
+
+using namespace rf;
+using namespace rf::test;
+
+namespace {
+
+struct WorldTest : ::testing::Test {
+    std::vector<std::string> journal;  // outlives the world: teardown hooks still write to it
+    World world;
+    Recorder* recorder(SceneObject* o, std::string label) {
+        return o->addComponent<Recorder>(&journal, std::move(label));
+    }
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) world.step(1.0f / 60.0f);
+    }
+};
+
+}  // namespace
+
+TEST_F(WorldTest, LifecycleHooksRunInOrderAcrossTheFirstFrames) {
+    SceneObject* o = world.createObject("A");
+    recorder(o, "a");
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:Create", "a:Activate"}));
+    journal.clear();
+    world.step(0.02f);  // one fixed step at 0.02 s
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:Begin", "a:Physics", "a:Tick", "a:Late", "a:Gui"}));
+    journal.clear();
+    world.destroy(o);
+    EXPECT_TRUE(journal.empty()) << "destruction waits for the end of the frame";
+    step();
+    EXPECT_EQ(journal.back(), "a:Destroyed");
+    EXPECT_EQ(journal[journal.size() - 2], "a:Deactivate");
+}
+
+TEST_F(WorldTest, ComponentOnInactiveObjectIsCreatedWhenItFirstBecomesActive) {
+    SceneObject* o = world.createObject("A");
+    o->setActive(false);
+    recorder(o, "a");
+    EXPECT_TRUE(journal.empty());
+    step(2);
+    EXPECT_TRUE(journal.empty()) << "no hooks while inactive";
+    o->setActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:Create", "a:Activate"}));
+}
+
+TEST_F(WorldTest, DisabledComponentIsCreatedButNotActivatedOrTicked) {
+    SceneObject* o = world.createObject("A");
+    o->setActive(false);
+    Recorder* r = recorder(o, "a");
+    r->setEnabled(false);
+    o->setActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:Create"}));
+    step(2);
+    EXPECT_EQ(r->ticks, 0);
+    r->setEnabled(true);
+    step();
+    EXPECT_EQ(r->ticks, 1);
+    EXPECT_EQ(journal[1], "a:Activate");
+    EXPECT_EQ(journal[2], "a:Begin");
+}
+
+TEST_F(WorldTest, DeactivatingAParentDeactivatesChildrenAndReactivationRestoresThem) {
+    SceneObject* parent = world.createObject("P");
+    SceneObject* child = world.createObject("C", parent);
+    recorder(child, "c");
+    journal.clear();
+    parent->setActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(journal, (std::vector<std::string>{"c:Deactivate"}));
+    parent->setActive(true);
+    EXPECT_EQ(journal.back(), "c:Activate");
+}
+
+TEST_F(WorldTest, RefReadsEmptyAfterDestructionAndThrowsOnDereference) {
+    SceneObject* o = world.createObject("A");
+    Recorder* r = recorder(o, "a");
+    Ref<Recorder> ref(r);
+    Ref<SceneObject> objRef(o);
+    world.destroy(o);
+    EXPECT_TRUE(ref) << "still there until the end of the frame";
+    step();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(objRef);
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_THROW((void)ref->ticks, MissingReference);
+    // A new object reusing the slot does not revive the old handle.
+    SceneObject* n = world.createObject("B");
+    EXPECT_FALSE(objRef);
+    EXPECT_TRUE(Ref<SceneObject>(n));
+}
+
+TEST_F(WorldTest, DestroyingAComponentKeepsItsObject) {
+    SceneObject* o = world.createObject("A");
+    Recorder* r = recorder(o, "a");
+    Gadget* g = o->addComponent<Gadget>();
+    world.destroy(r);
+    step();
+    EXPECT_EQ(o->getComponent<Recorder>(), nullptr);
+    EXPECT_EQ(o->getComponent<Gadget>(), g);
+    EXPECT_EQ(journal.back(), "a:Destroyed");
+}
+
+TEST_F(WorldTest, DestroyRequestedInsideOnDestroyedIsHonoured) {
+    struct Chain : Component {
+        Ref<SceneObject> next;
+        void OnDestroyed() override {
+            if (SceneObject* n = next.get()) world().destroy(n);
+        }
+    };
+    SceneObject* a = world.createObject("A");
+    SceneObject* b = world.createObject("B");
+    a->addComponent<Chain>()->next = Ref<SceneObject>(b);
+    Ref<SceneObject> rb(b);
+    world.destroy(a);
+    step();
+    EXPECT_FALSE(rb);
+    EXPECT_TRUE(world.roots().empty());
+}
+
+TEST_F(WorldTest, FaultInAHookIsLoggedOnceAndTheFrameGoesOn) {
+    SceneObject* bad = world.createObject("Bad");
+    auto* f = bad->addComponent<Faulty>();
+    SceneObject* good = world.createObject("Good");
+    Recorder* r = recorder(good, "g");
+    step(3);
+    EXPECT_EQ(f->ticks, 3);
+    EXPECT_EQ(r->ticks, 3) << "later components still tick";
+    int faults = 0;
+    for (auto& l : world.log().lines())
+        if (l.find("fault: /Bad") != std::string::npos) {
+            ++faults;
+            EXPECT_NE(l.find("OnTick: boom"), std::string::npos) << l;
+        }
+    EXPECT_EQ(faults, 3) << "one line per caught fault";
+}
+
+TEST_F(WorldTest, OnlyOverriddenHooksAreScheduled) {
+    struct OnlyLate : Component {
+        int late = 0;
+        void OnLateTick() override { ++late; }
+    };
+    EXPECT_EQ(hookMaskOf<OnlyLate>(), kHookLateTick);
+    EXPECT_EQ(hookMaskOf<Recorder>(), kHookTick | kHookPhysicsTick | kHookLateTick | kHookGuiDraw);
+    auto* c = world.createObject("A")->addComponent<OnlyLate>();
+    step(2);
+    EXPECT_EQ(c->late, 2);
+}
+
+TEST_F(WorldTest, ComponentsAddedDuringATickStartNextFrame) {
+    struct Spawner : Component {
+        std::vector<std::string>* journal = nullptr;
+        bool done = false;
+        void OnTick() override {
+            if (done) return;
+            done = true;
+            world().createObject("Late")->addComponent<Recorder>(journal, "late");
+        }
+    };
+    world.createObject("S")->addComponent<Spawner>()->journal = &journal;
+    step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"late:Create", "late:Activate"}));
+    journal.clear();
+    world.step(0.02f);
+    EXPECT_EQ(journal.front(), "late:Begin");
+}
+
+struct TimeCase {
+    float scale;
+    int frames;
+    float frameTime;
+    int expectedFixedSteps;
+};
+
+class FixedStepTest : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(FixedStepTest, FixedStepsFollowScaledGameTime) {
+    const TimeCase tc = GetParam();
+    std::vector<std::string> journal;
+    World world;
+    world.createObject("A")->addComponent<Recorder>(&journal, "r");
+    world.setTimeScale(tc.scale);
+    for (int i = 0; i < tc.frames; ++i) world.step(tc.frameTime);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "r:Physics"), tc.expectedFixedSteps);
+    EXPECT_NEAR(world.time().gameTime, tc.frames * tc.frameTime * tc.scale, 1e-4);
+    EXPECT_NEAR(world.time().realTime, tc.frames * tc.frameTime, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FixedStepTest,
+                         ::testing::Values(TimeCase{1.0f, 50, 0.02f, 50},     // one per frame
+                                           TimeCase{1.0f, 60, 1.0f / 60, 50},  // 1 s of play
+                                           TimeCase{0.5f, 60, 1.0f / 60, 25},  // half speed
+                                           TimeCase{0.0f, 60, 1.0f / 60, 0},   // frozen
+                                           TimeCase{1.0f, 1, 1.0f, 8}));       // capped per frame
+
+TEST_F(WorldTest, RefusesABadTimeScale) {
+    world.setTimeScale(-1.0f);
+    world.setTimeScale(std::nanf(""));
+    EXPECT_EQ(world.time().timeScale, 1.0f);
+    EXPECT_TRUE(world.log().contains("refused time scale"));
+}
+
+TEST_F(WorldTest, LookupsFollowHierarchyOrderAndSkipInactiveObjects) {
+    SceneObject* a = world.createObject("A");
+    SceneObject* a1 = world.createObject("A1", a);
+    SceneObject* b = world.createObject("B");
+    auto* g1 = a1->addComponent<Gadget>();
+    auto* g2 = b->addComponent<Gadget>();
+    a1->setTag("Enemy");
+    b->setTag("Enemy");
+    EXPECT_EQ(world.findObjectOfType<Gadget>(), g1);
+    EXPECT_EQ(world.findObjectsOfType<Gadget>(), (std::vector<Gadget*>{g1, g2}));
+    EXPECT_EQ(world.findWithTag("Enemy"), a1);
+    EXPECT_EQ(world.find("/A/A1"), a1);
+    EXPECT_EQ(world.find("/A/Missing"), nullptr);
+    EXPECT_EQ(a->getComponentInChildren<Gadget>(), g1);
+    EXPECT_EQ(a1->getComponentInParent<Gadget>(), g1);
+    EXPECT_EQ(a1->getComponentInRoot<Gadget>(), g1);
+    a->setActive(false);
+    EXPECT_EQ(world.findObjectOfType<Gadget>(), g2);
+    EXPECT_EQ(world.findAllWithTag("Enemy"), (std::vector<SceneObject*>{b}));
+    EXPECT_EQ(a->getComponentInChildren<Gadget>(), nullptr);
+    EXPECT_EQ(a->getComponentInChildren<Gadget>(true), g1);
+    EXPECT_EQ(world.find("/A/A1"), a1) << "paths find inactive objects too";
+}
+
+TEST_F(WorldTest, SendToObjectReachesEveryReceiverAndToleratesNone) {
+    registerTestTypes();
+    SceneObject* o = world.createObject("Target");
+    auto* g = o->addComponent<Gadget>();
+    auto* l = o->addComponent<Listener>();
+    o->addComponent<Recorder>();
+    EXPECT_EQ(world.sendToObject(*o, "ApplyDamage", Value{25.0f}), 2);
+    EXPECT_EQ(g->calls, (std::vector<std::string>{"ApplyDamage 25"}));
+    EXPECT_EQ(l->heard, (std::vector<std::string>{"dmg 25"}));
+    EXPECT_EQ(world.sendToObject(*o, "ApplyDamage", Value{10}), 2) << "an int widens to the float parameter";
+    EXPECT_EQ(world.sendToObject(*o, "OnDead"), 1);
+    EXPECT_EQ(world.sendToObject(*o, "NoSuchMessage"), 0);
+    EXPECT_EQ(world.sendToObject(*o, "ApplyDamage", Value{std::string("x")}), 0) << "unfitting argument: not delivered";
+}
+
+TEST_F(WorldTest, LayersOutsideTheRangeAreRefused) {
+    SceneObject* o = world.createObject("A");
+    o->setLayer(22);
+    o->setLayer(40);
+    o->setLayer(-1);
+    EXPECT_EQ(o->layer(), 22);
+    EXPECT_TRUE(world.log().contains("outside 0..31"));
+}
+
+TEST(WorldStatics, EachWorldStartsWithResetStatics) {
+    static StaticSlot<int> counter(7);
+    {
+        World w;
+        counter = 42;
+        EXPECT_EQ(counter.get(), 42);
+    }
+    World w2;
+    EXPECT_EQ(counter.get(), 7);
+    EXPECT_EQ(World::current(), &w2);
+}
