@@ -32,7 +32,11 @@ public:
 
     const std::string& dir() const { return dir_; }
     const TypeRegistry& types() const { return types_; }
-    AssetLibrary& assets() { return assets_; }
+    // The assets of the manifest (read on first use).
+    AssetLibrary& assets() {
+        ensureManifest();
+        return assets_;
+    }
 
     // True for names and resource paths that stay inside the content directory.
     static bool isSafeName(std::string_view name);

@@ -67,7 +67,7 @@ public:
     // The World that exists now (one at a time), or nullptr; singletons look up through it.
     static World* current() { return current_; }
 
-    Log& log() { return *log_; }
+    Log& log() const { return *log_; }
     PrefsStore& prefs() { return *prefs_; }
     Random& random() { return random_; }
     const Time& time() const { return time_; }
