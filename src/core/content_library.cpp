@@ -394,6 +394,7 @@ void ContentParser::parseInstance(const nlohmann::json& j, ObjectDesc& d) {
         auto json = ContentLibrary::parseJson(text, file, errors);
         auto p = std::make_shared<PrefabDesc>();
         p->resourcePath = path;
+        if (json.is_null() && errors.empty()) errors.push_back(file + ": /: a content file is a JSON object");
         if (!json.is_null()) {
             ContentParser inner(lib_, file, chain);
             if (!inner.parseFile(json, *p, true, {})) errors = inner.errors();
@@ -516,8 +517,12 @@ std::shared_ptr<const SceneDesc> ContentLibrary::parseScene(std::string_view nam
         errors.push_back(file + ": /: no such scene");
         return nullptr;
     }
+    const std::size_t before = errors.size();
     auto json = parseJson(text, file, errors);
-    if (json.is_null()) return nullptr;
+    if (json.is_null()) {
+        if (errors.size() == before) errors.push_back(file + ": /: a content file is a JSON object");
+        return nullptr;
+    }
     auto desc = std::make_shared<SceneDesc>();
     desc->name = std::string(name);
     ContentParser parser(*this, file, {});
@@ -541,8 +546,12 @@ std::shared_ptr<const PrefabDesc> ContentLibrary::loadPrefab(std::string_view pa
         errors.push_back(file + ": /: no such prefab");
         return nullptr;
     }
+    const std::size_t before = errors.size();
     auto json = parseJson(text, file, errors);
-    if (json.is_null()) return nullptr;
+    if (json.is_null()) {
+        if (errors.size() == before) errors.push_back(file + ": /: a content file is a JSON object");
+        return nullptr;
+    }
     auto desc = std::make_shared<PrefabDesc>();
     desc->resourcePath = std::string(path);
     ContentParser parser(*this, file, {std::string(path)});

@@ -54,6 +54,8 @@ bool assignRef(const RefRequest& r, SceneObject& target, const TypeRegistry& typ
 void WorldLoadContext::requestRef(RefRequest r) {
     SceneObject* target = world_.find(r.target);
     if (target == nullptr) return error("no object at \"" + r.target + "\"");
+    if (!r.componentName.empty() && world_.types().find(r.componentName) == nullptr)
+        return error("unknown component type \"" + r.componentName + "\"");
     if (!assignRef(r, *target, world_.types())) error("\"" + r.target + "\" has no fitting component");
 }
 

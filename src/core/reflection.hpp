@@ -39,7 +39,8 @@ namespace rf {
 
 struct FieldInfo {
     std::string name;
-    // Reads JSON into the field of `obj` (a component or record); errors go to ctx.
+    // Reads JSON into the field of `obj`: a Component* for component types (whatever its
+    // place among the type's bases), the record itself for records; errors go to ctx.
     std::function<void(void* obj, const nlohmann::json&, LoadContext& ctx)> load;
     // The field's value as JSON.
     std::function<nlohmann::json(const void* obj)> save;
@@ -106,6 +107,21 @@ decltype(auto) invokeWith(T& t, M fn, const std::vector<Value>& args, std::index
 }
 }  // namespace detail
 
+namespace detail {
+// The object behind a field accessor's pointer: components arrive as Component*, so the cast
+// adjusts for types where Component is not the first base.
+template <class T>
+T* fieldOwner(void* obj) {
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(obj));
+    else return static_cast<T*>(obj);
+}
+template <class T>
+const T* fieldOwner(const void* obj) {
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<const T*>(static_cast<const Component*>(obj));
+    else return static_cast<const T*>(obj);
+}
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
 public:
@@ -118,9 +134,9 @@ public:
         info_.fields.push_back(FieldInfo{
             name,
             [member](void* obj, const nlohmann::json& j, LoadContext& ctx) {
-                FieldCodec<F>::load(static_cast<T*>(obj)->*member, j, ctx);
+                FieldCodec<F>::load(detail::fieldOwner<T>(obj)->*member, j, ctx);
             },
-            [member](const void* obj) { return FieldCodec<F>::save(static_cast<const T*>(obj)->*member); }});
+            [member](const void* obj) { return FieldCodec<F>::save(detail::fieldOwner<T>(obj)->*member); }});
         return *this;
     }
 
@@ -130,11 +146,12 @@ public:
         info_.fields.push_back(FieldInfo{
             name,
             [get, set](void* obj, const nlohmann::json& j, LoadContext& ctx) {
-                F value = get(*static_cast<T*>(obj));
+                T& owner = *detail::fieldOwner<T>(obj);
+                F value = get(owner);
                 FieldCodec<F>::load(value, j, ctx);
-                set(*static_cast<T*>(obj), std::move(value));
+                set(owner, std::move(value));
             },
-            [get](const void* obj) { return FieldCodec<F>::save(get(*static_cast<const T*>(obj))); }});
+            [get](const void* obj) { return FieldCodec<F>::save(get(*detail::fieldOwner<T>(obj))); }});
         return *this;
     }
 

@@ -269,7 +269,7 @@ void World::step(float realSeconds) {
     time_.realDeltaTime = realSeconds;
     time_.realTime += realSeconds;
     time_.deltaTime = realSeconds * time_.timeScale;
-    time_.gameTime += time_.deltaTime;
+    time_.gameTime += static_cast<double>(time_.deltaTime);
 
     for (auto& s : services_) s->onFrameStart(*this);
     if (asyncParsed_.load()) finishAsyncLoad();

@@ -181,6 +181,8 @@ TEST_F(ContentTest, LoadErrorsNameTheFileAndTheJsonPath) {
          f + "/objects/0/overrides/0/path: no object \"Nope\" in prefab \"Props/Crate\""},
         {R"({"objects": [ {"name": "A",} ]})", "scenes/Bad.scene.json: /: syntax error"},
         {R"({"things": []})", f + "/things: unknown member \"things\""},
+        {"null", f + "/: a content file is a JSON object"},
+        {"[]", f + "/: a content file is a JSON object"},
     };
     for (const Case& c : cases) {
         auto errors = sceneErrors(c.json);

@@ -152,3 +152,25 @@ TEST(TypeRegistry, RegisteringTwiceKeepsOneEntryAndBasesLendTheirMembers) {
     EXPECT_EQ(reg.find("ReflDerived"), &derived);
     EXPECT_EQ(reg.find(typeid(Derived)), &derived);
 }
+
+namespace {
+struct Hook {
+    virtual ~Hook() = default;
+    int junk = 33;
+};
+struct Mixed : Hook, Component {
+    int hp = 42;
+    static void describe(TypeBuilder<Mixed>& t) { t.field("hp", &Mixed::hp); }
+};
+}  // namespace
+
+TEST(TypeRegistry, FieldsWorkWhenComponentIsNotTheFirstBase) {
+    World world;
+    const TypeInfo& info = TypeRegistry::global().add<Mixed>("ReflMixed");
+    Component* c = world.createObject("M")->addComponent<Mixed>();
+    EXPECT_EQ(info.findField("hp")->save(c).get<int>(), 42);
+    WorldLoadContext ctx(world, "set");
+    info.findField("hp")->load(c, 7, ctx);
+    EXPECT_EQ(static_cast<Mixed*>(c)->hp, 7);
+    EXPECT_EQ(static_cast<Mixed*>(c)->junk, 33);
+}
