@@ -1,0 +1,78 @@
+// Session commands: scenes, frames, time, the log, and the console itself.
+
+#include <cmath>
+#include <ostream>
+
+#include "app/console.hpp"
+#include "app/console_commands.hpp"
+#include "core/value.hpp"
+#include "core/world.hpp"
+
+namespace rf::app {
+
+namespace {
+
+// Parses and switches to the scene at once, then runs one frame so its objects have begun.
+void loadScene(CommandCall& call) {
+    const std::string& name = call.arg(0);
+    std::vector<std::string> errors;
+    auto desc = call.world.content().parseScene(name, errors);
+    if (!desc) {
+        for (const auto& e : errors) call.world.log().write("scene: " + e);
+        call.world.log().write("scene: \"" + name + "\" failed to load; the current scene stays");
+        std::string message = "scene \"" + name + "\" failed to load";
+        if (!errors.empty()) message += ": " + errors.front();
+        if (errors.size() > 1) message += " (and " + std::to_string(errors.size() - 1) + " more in the log)";
+        call.fail(message);
+    }
+    call.world.switchToScene(*desc);
+    call.console.stepFrames(1);
+}
+
+void frames(CommandCall& call) {
+    const int n = call.intArg(0, "the frame count");
+    if (n < 0) call.fail("the frame count must not be negative");
+    call.console.stepFrames(n);
+}
+
+// Steps whole frames until at least `seconds` of real time have passed.
+void wait(CommandCall& call) {
+    const float seconds = call.floatArg(0, "the wait");
+    if (seconds < 0.0f) call.fail("the wait must not be negative");
+    const double ratio = static_cast<double>(seconds) / static_cast<double>(call.console.frameTime());
+    // The tolerance keeps 1 s at 1/60 s frames to 60 frames despite float rounding.
+    call.console.stepFrames(static_cast<long long>(std::ceil(ratio - 1e-4)));
+}
+
+void showTime(CommandCall& call) {
+    const Time& t = call.world.time();
+    call.out << "game=" << formatFloat(t.gameTime) << " real=" << formatFloat(t.realTime)
+             << " scale=" << formatFloat(t.timeScale) << '\n';
+}
+
+void showLog(CommandCall& call) {
+    for (const auto& line : call.world.log().takeNew()) call.out << line << '\n';
+}
+
+void help(CommandCall& call) {
+    for (const Command* c : call.console.commands()) call.out << c->usage << "  -- " << c->summary << '\n';
+}
+
+}  // namespace
+
+void addSessionCommands(Console& console) {
+    console.add({"load", "load SCENE", "loads the scene at once and runs one frame", 1, 1, false, loadScene});
+    console.add({"frames", "frames N", "runs N frames", 1, 1, false, frames});
+    console.add({"wait", "wait SECONDS", "runs frames for that much real time", 1, 1, false, wait});
+    console.add({"scene", "scene", "prints the loaded scene's name", 0, 0, false,
+                 [](CommandCall& call) { call.out << call.world.sceneName() << '\n'; }});
+    console.add({"time", "time", "prints game=G real=R scale=S", 0, 0, false, showTime});
+    console.add({"log", "log", "prints the log lines written since the previous log", 0, 0, false, showLog});
+    console.add({"echo", "echo [TEXT]", "prints the rest of the line", 0, 1, true,
+                 [](CommandCall& call) { call.out << (call.args.empty() ? "" : call.arg(0)) << '\n'; }});
+    console.add({"help", "help", "lists the commands", 0, 0, false, help});
+    console.add({"quit", "quit", "ends the script or session", 0, 0, false,
+                 [](CommandCall& call) { call.console.requestQuit(); }});
+}
+
+}  // namespace rf::app

@@ -1,0 +1,19 @@
+#pragma once
+// The console's command sets. installConsoleCommands() is the one place where every set is
+// added; a package with console commands adds its add...Commands function there.
+
+namespace rf::app {
+
+class Console;
+
+// Every command the program offers.
+void installConsoleCommands(Console& console);
+
+// load, frames, wait, scene, time, log, echo, help, quit.
+void addSessionCommands(Console& console);
+// call, get, set, find, active, setactive (Transform answers get and set too).
+void addObjectCommands(Console& console);
+// prefs get, prefs set, prefs delete, prefs dump.
+void addPrefsCommands(Console& console);
+
+}  // namespace rf::app

@@ -1,0 +1,71 @@
+#pragma once
+// Runtime: what one run of the program needs, built in order and torn down in reverse:
+// the Log, the PrefsStore, the World with every type registered and every service installed.
+//
+// Log: lines are kept in memory (the console's `log` command reads them), echoed on stderr
+// only when asked (so a console's standard output stays clean), and appended to routefire.log
+// beside the preferences file (rotated to routefire.log.1 past 1 MiB).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/log.hpp"
+#include "core/prefs_store.hpp"
+
+namespace rf {
+class World;
+class TypeRegistry;
+class ContentLibrary;
+}  // namespace rf
+
+namespace rf::app {
+
+struct RunOptions {
+    std::string contentDir;            // "": defaultContentDir()
+    std::string prefsPath;             // "": the default preferences file
+    std::uint64_t seed = 0;
+    float frameTime = 1.0f / 60.0f;    // real seconds per frame of headless runs
+    bool echoLog = false;              // also print log lines on stderr
+};
+
+// $ROUTEFIRE_CONTENT when set and not empty, else the shipped content directory.
+std::string defaultContentDir();
+// The log file kept beside a preferences file ("" for "": nowhere).
+std::string logFileFor(const std::string& prefsPath);
+
+// Registers every component type of the program: the one place all register calls go.
+void registerAppTypes(TypeRegistry& registry);
+// Installs every service into a new World: the one place all services get installed.
+void installServices(World& world, const RunOptions& options);
+// Adds the content checks of files other than scenes and prefabs (settings and the like).
+void addContentCheckers(ContentLibrary& content);
+
+class Runtime {
+public:
+    // Builds everything; problems (an unreadable prefs file) become log lines, never failures.
+    explicit Runtime(RunOptions options);
+    // Destroys the World before the store and log it writes to.
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The options with their defaults filled in (content directory, prefs path).
+    const RunOptions& options() const { return options_; }
+    // The run's log; the World writes to it.
+    Log& log() { return log_; }
+    // The preferences store on disk (memory only when the file cannot be opened).
+    PrefsStore& prefs() { return *prefs_; }
+    // The World, with types registered and services installed.
+    World& world() { return *world_; }
+
+private:
+    void openLogFile();
+
+    RunOptions options_;
+    Log log_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<World> world_;
+};
+
+}  // namespace rf::app
