@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 pairs='
 prefs-set      prefs_bench  BM_PrefsStoreSet        BM_RawSqliteUpsert
 tick-dispatch  core_bench   BM_RuntimeTickDispatch  BM_BareVirtualLoop
+nav-path       nav_bench    BM_ServicePath          BM_RawDetourPath
+physics-raycast physics_bench BM_ServiceRaycast BM_RawBulletRaycast
 '
 
 cmake --preset default >/dev/null

@@ -11,6 +11,7 @@
 #include "platform/animation/animation.hpp"
 #include "platform/app/app.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/storage/sqlite_prefs_store.hpp"
 #include "platform/waypoints/waypoints.hpp"
 
@@ -36,6 +37,7 @@ std::string logFileFor(const std::string& prefsPath) {
 }
 
 void registerAppTypes(TypeRegistry& registry) {
+    registerPhysicsTypes(registry);
     registerAudioTypes(registry);
     registerAnimationTypes(registry);
     registerWaypointsTypes(registry);
@@ -44,6 +46,7 @@ void registerAppTypes(TypeRegistry& registry) {
 
 void installServices(World& world, const RunOptions& options) {
     (void)options;
+    installPhysics(world);
     // Console runs are headless: a recording audio device, addresses logged instead of opened.
     installAudio(world, std::make_unique<NullAudioDevice>());
     AppOptions app;

@@ -1,0 +1,152 @@
+// Volume entries and contacts. After each step the manifolds Bullet kept are read into the
+// set of collider pairs that overlap (a trigger involved) or touch (solids), keyed by the
+// colliders' activation serials; pairs missing from the previous step's set are new and get
+// their callbacks, once Bullet is done and in key order.
+
+#include <map>
+
+#include "core/object.hpp"
+#include "core/world.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/physics_bullet.hpp"
+
+namespace rf::physics_detail {
+
+namespace {
+
+// Solid contact points nearer than this count as touching (Bullet keeps points a little apart).
+constexpr float kTouching = 0.005f;
+
+// One pair as found in the manifolds; `a` has the lower serial.
+struct Touch {
+    ColliderSlot* a = nullptr;
+    ColliderSlot* b = nullptr;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 1, 0};  // from b toward a
+    float distance = 1e30f;
+    float impulse = 0.0f;
+};
+
+struct VolumeEvent {
+    Ref<Collider> first;   // its object hears of `second` first
+    Ref<Collider> second;
+};
+
+struct ContactEvent {
+    Ref<Collider> a, b;
+    ContactInfo forA, forB;
+};
+
+Vec3 velocityAtStart(const ColliderSlot& s) { return s.record->rb ? s.record->stepVelocity : Vec3(0.0f); }
+
+ContactInfo contactFor(const ColliderSlot& self, const ColliderSlot& other, const Touch& t, float normalSign) {
+    ContactInfo c;
+    c.collider = Ref<Component>(self.collider);
+    c.otherCollider = Ref<Component>(other.collider);
+    c.other = Ref<SceneObject>(other.record->object);
+    if (other.record->rb) c.otherBody = Ref<Component>(other.record->body);
+    c.point = toVec(t.point);
+    c.normal = toVec(t.normal) * normalSign;
+    c.relativeVelocity = velocityAtStart(self) - velocityAtStart(other);
+    c.impulse = t.impulse;
+    return c;
+}
+
+// Still there to be told: not destroyed, not deactivated by an earlier callback.
+bool present(const Collider* c) {
+    return c != nullptr && c->simulated() && !c->destroyPending() && !c->object().destroyPending();
+}
+
+// Calls `hook` on every live component of `self`'s object while both colliders are present.
+template <class Fn>
+void deliver(World& world, const Ref<Collider>& self, const Ref<Collider>& other, const char* name, Fn hook) {
+    if (!present(self.get()) || !present(other.get())) return;
+    std::vector<Ref<Component>> receivers;
+    for (auto& c : self->object().components()) receivers.emplace_back(c.get());
+    for (const Ref<Component>& r : receivers) {
+        if (!present(self.get()) || !present(other.get())) return;
+        Component* c = r.get();
+        if (c == nullptr || !c->isActiveAndEnabled() || c->destroyPending()) continue;
+        world.guard(c, name, [&] { hook(*c); });
+    }
+}
+
+}  // namespace
+
+void BulletPhysics::purgePairs(std::uint64_t serial) {
+    auto involves = [serial](const PairKey& k) { return k.first == serial || k.second == serial; };
+    std::erase_if(triggerPairs_, involves);
+    std::erase_if(contactPairs_, involves);
+}
+
+void BulletPhysics::collectAndDeliverEvents() {
+    std::map<PairKey, Touch> volumes, contacts;
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const btCollisionObject* oa = m->getBody0();
+        const btCollisionObject* ob = m->getBody1();
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            ColliderSlot* sa = slotOf(oa, p.m_index0);
+            ColliderSlot* sb = slotOf(ob, p.m_index1);
+            if (sa == nullptr || sb == nullptr) continue;
+            const bool trigger = sa->trigger || sb->trigger;
+            if (trigger) {
+                // Unity's rule: a volume entry needs a body on one side.
+                if (p.getDistance() >= 0.0f || (!sa->record->rb && !sb->record->rb)) continue;
+            } else if ((p.getDistance() > kTouching && p.getAppliedImpulse() <= 0.0f) ||
+                       (!sa->record->dynamic() && !sb->record->dynamic())) {
+                // A point still apart that the solver pushed on is a landing seen one step early.
+                continue;
+            }
+            btVector3 normal = p.m_normalWorldOnB;  // points from b toward a
+            if (sa->serial > sb->serial) {
+                std::swap(sa, sb);
+                normal = -normal;
+            }
+            Touch& t = (trigger ? volumes : contacts)[pairKey(sa->serial, sb->serial)];
+            t.a = sa;
+            t.b = sb;
+            t.impulse += p.getAppliedImpulse();
+            if (p.getDistance() < t.distance) {
+                t.distance = p.getDistance();
+                t.point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+                t.normal = normal;
+            }
+        }
+    }
+
+    std::vector<VolumeEvent> volumeEvents;
+    std::set<PairKey> nowVolumes;
+    for (const auto& [key, t] : volumes) {
+        nowVolumes.insert(key);
+        if (triggerPairs_.count(key) != 0) continue;
+        // The trigger's object first; of two triggers, the earlier one.
+        const bool aFirst = t.a->trigger || !t.b->trigger;
+        volumeEvents.push_back(aFirst ? VolumeEvent{Ref<Collider>(t.a->collider), Ref<Collider>(t.b->collider)}
+                                      : VolumeEvent{Ref<Collider>(t.b->collider), Ref<Collider>(t.a->collider)});
+    }
+    std::vector<ContactEvent> contactEvents;
+    std::set<PairKey> nowContacts;
+    for (const auto& [key, t] : contacts) {
+        nowContacts.insert(key);
+        if (contactPairs_.count(key) != 0) continue;
+        contactEvents.push_back(ContactEvent{Ref<Collider>(t.a->collider), Ref<Collider>(t.b->collider),
+                                             contactFor(*t.a, *t.b, t, 1.0f), contactFor(*t.b, *t.a, t, -1.0f)});
+    }
+    triggerPairs_ = std::move(nowVolumes);
+    contactPairs_ = std::move(nowContacts);
+
+    // Bullet is done with this step: callbacks may now change anything.
+    for (const VolumeEvent& e : volumeEvents) {
+        deliver(world_, e.first, e.second, "OnVolumeEnter", [&](Component& c) { c.OnVolumeEnter(*e.second); });
+        deliver(world_, e.second, e.first, "OnVolumeEnter", [&](Component& c) { c.OnVolumeEnter(*e.first); });
+    }
+    for (const ContactEvent& e : contactEvents) {
+        deliver(world_, e.a, e.b, "OnHit", [&](Component& c) { c.OnHit(e.forA); });
+        deliver(world_, e.b, e.a, "OnHit", [&](Component& c) { c.OnHit(e.forB); });
+    }
+}
+
+}  // namespace rf::physics_detail

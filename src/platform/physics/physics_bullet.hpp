@@ -1,0 +1,243 @@
+#pragma once
+// Internal: the Bullet side of the physics package. Included by the package's own sources and
+// its benchmark, never by game code.
+//
+// Index
+//   1. records: what the simulation keeps per collider and per object
+//   2. BulletPhysics: membership, building, stepping, bodies, settings, queries, events
+//
+// Layout in Bullet: every object with colliders or a RigidBody has one ObjectRecord. Without a
+// body each collider with a size is its own static btCollisionObject (triggers carry
+// CF_NO_CONTACT_RESPONSE). With a body the solid, non-mesh colliders make the shape of one
+// btRigidBody whose origin is the centre of mass: a single solid's own shape (convex, so
+// continuous collision works), else a btCompoundShape of them all; triggers and meshes stay
+// standalone objects that follow the object. btCollisionObject::getUserIndex() tells a
+// standalone collider (kLinkSlot, user pointer = ColliderSlot) from a body (kLinkBody, user
+// pointer = ObjectRecord); compound child shapes point at their ColliderSlot.
+//
+// Records change only through dirty marks: joining or leaving, a changed shape, trigger flag or
+// kinematic flag rebuilds the record's Bullet objects as a whole at the next flush (before a
+// step, a query or a body call). Filtering: a broadphase filter drops pairs that can never
+// touch (same object, two static objects); the layer matrix and ignored pairs are checked per
+// step in the near callback, which also frees the manifold of a pair that stopped colliding.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/math.hpp"
+#include "core/ref.hpp"
+#include "platform/physics/layers.hpp"
+#include "platform/physics/raycast_hit.hpp"
+#include "platform/physics/rigid_body.hpp"
+#include "platform/physics/shape_geometry.hpp"
+
+namespace rf {
+class World;
+class SceneObject;
+class Collider;
+}  // namespace rf
+
+namespace rf::physics_detail {
+
+// ---- 1. records ----
+
+struct ObjectRecord;
+class BulletPhysics;
+
+// btCollisionObject::getUserIndex() values.
+enum LinkKind : int { kLinkNone = 0, kLinkSlot = 1, kLinkBody = 2 };
+
+// What a collider was built from; any difference rebuilds it. Floats are kept as bits so a NaN
+// compares equal to itself (and does not rebuild, and log, every step).
+struct ShapeKey {
+    std::array<std::uint32_t, 14> bits{};
+    const void* mesh = nullptr;
+    bool trigger = false;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+// One registered collider.
+struct ColliderSlot {
+    Collider* collider = nullptr;
+    ObjectRecord* record = nullptr;
+    std::uint64_t serial = 0;  // activation order: identity in pairs, order of results
+    ShapeKey key;              // as last built
+    bool trigger = false;      // as last built
+    bool sized = false;        // has a size, so it is in Bullet
+    ShapeDims dims;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionObject> own;  // standalone object; empty inside the body compound
+    int child = -1;                          // index in the body compound
+};
+
+// One object with colliders or a body.
+struct ObjectRecord {
+    BulletPhysics* physics = nullptr;
+    SceneObject* object = nullptr;
+    RigidBody* body = nullptr;  // the registered body, or nullptr for a static object
+    std::vector<std::unique_ptr<ColliderSlot>> slots;
+    std::unique_ptr<btCompoundShape> compound;  // the body's shape when it has 0 or 2+ solids
+    ColliderSlot* single = nullptr;  // the body's only solid, whose shape it uses directly
+    btCollisionShape* shape = nullptr;          // what the body collides with: compound or single's
+    std::unique_ptr<btRigidBody> rb;
+    Vec3 com{0.0f};  // centre of mass in the object's frame (scaled, unrotated)
+    bool dirty = false;      // waiting in BulletPhysics::dirty_ for a rebuild
+    bool kinematic = false;  // as built
+    // Body settings as last applied.
+    float mass = 0.0f, drag = -1.0f, angularDrag = -1.0f;
+    bool gravity = true;
+    bool massLogged = false;
+    Vec3 pendingForce{0.0f};         // force added before a rebuild, handed to the new body
+    std::set<std::string> logged;    // lines already logged about this object
+    // The object's pose as last pushed to or written from Bullet.
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+    Vec3 stepVelocity{0.0f};  // body velocity before the step (contact relative velocity)
+
+    bool dynamic() const { return rb != nullptr && !kinematic; }
+};
+
+// ---- 2. BulletPhysics ----
+
+class BulletPhysics {
+public:
+    explicit BulletPhysics(World& world);
+    ~BulletPhysics();
+    BulletPhysics(const BulletPhysics&) = delete;
+    BulletPhysics& operator=(const BulletPhysics&) = delete;
+
+    World& world() const { return world_; }
+    // The Bullet world itself (benchmarks compare against it).
+    btDiscreteDynamicsWorld& dynamicsWorld() { return *dynamics_; }
+
+    // -- membership --
+    void attach(Collider& c);
+    void detach(Collider& c);
+    void attach(RigidBody& b);
+    void detach(RigidBody& b);
+    // A collider is gone for good: drops its ignored pairs.
+    void forget(const Collider& c);
+    // Builds every dirty record.
+    void flush() {
+        if (!dirty_.empty()) rebuildDirty();
+    }
+    // Pushes moved objects and changed fields into Bullet.
+    void syncTransforms();
+    // One simulation step with its callbacks.
+    void step(float dt);
+
+    // -- bodies (each flushes first) --
+    btRigidBody* bulletBody(const RigidBody& b);
+    Vec3 velocity(const RigidBody& b);
+    void setVelocity(RigidBody& b, const Vec3& v);
+    Vec3 angularVelocity(const RigidBody& b);
+    void setAngularVelocity(RigidBody& b, const Vec3& w);
+    // addForce on a dynamic body (kinematic ones ignore it).
+    void push(RigidBody& b, const Vec3& v, ForceMode mode);
+    bool sleeping(const RigidBody& b);
+    void setSleeping(RigidBody& b, bool asleep);
+    Vec3 centerOfMass(const RigidBody& b);
+
+    // -- settings --
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(const Vec3& g);
+    void ignoreLayers(int a, int b, bool ignore);
+    bool layersIgnored(int a, int b) const { return (layerIgnore_[a] >> b) & 1u; }
+    void ignorePair(const Collider& a, const Collider& b, bool ignore);
+    bool pairIgnored(const Collider& a, const Collider& b) const;
+
+    // -- filtering (called from Bullet) --
+    // Pairs that may ever touch: not the same object, not two static objects.
+    bool broadphaseAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+    // Pairs that touch this step: the layer matrix and the ignored pairs.
+    bool pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+
+    // -- queries --
+    std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& dir, float maxDistance, LayerMask mask,
+                                      QueryTriggers triggers);
+    std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, LayerMask mask,
+                                       QueryTriggers triggers);
+    std::optional<RaycastHit> sphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance,
+                                         LayerMask mask, QueryTriggers triggers);
+    std::vector<Ref<Collider>> overlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                             QueryTriggers triggers);
+
+    // -- lookups shared by queries and events --
+    static ObjectRecord* recordOf(const btCollisionObject* o);
+    // The collider behind a standalone object or, for a body, behind compound child `child`.
+    static ColliderSlot* slotOf(const btCollisionObject* o, int child);
+    // True when a query with these settings may see `o` at all.
+    static bool visible(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers);
+    // A hit record for `slot`.
+    static RaycastHit makeHit(const ColliderSlot& slot, const btVector3& point, const btVector3& normal,
+                              float distance);
+
+private:
+    // building (physics_build_bullet.cpp)
+    ObjectRecord& recordFor(SceneObject& o);
+    void markDirty(ObjectRecord& r);
+    void rebuildDirty();
+    void build(ObjectRecord& r);
+    void teardown(ObjectRecord& r);
+    void buildShape(ColliderSlot& s, const Vec3& scale);
+    void buildBody(ObjectRecord& r);
+    void addStandalone(ColliderSlot& s, ObjectRecord& r);
+    void dropRecordIfEmpty(ObjectRecord& r);
+    void wakeTouching(const btCollisionObject* o);
+    ShapeKey keyOf(const Collider& c, const Vec3& scale) const;
+    void applyBodySettings(ObjectRecord& r, bool force);
+    btTransform standaloneTransform(const ColliderSlot& s, const ObjectRecord& r) const;
+    btTransform bodyTransform(const ObjectRecord& r) const;
+    void placeRecord(ObjectRecord& r);
+    void writeBackBodies();
+    void wakeAll();
+    void log(const std::string& line) const;
+    void logOnce(ObjectRecord& r, const std::string& line);
+
+    // events (physics_events_bullet.cpp)
+    void collectAndDeliverEvents();
+    void purgePairs(std::uint64_t serial);
+
+    using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+    static PairKey pairKey(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+    static std::uint64_t handleKey(const Collider& c);
+
+    World& world_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+
+    std::vector<std::unique_ptr<ObjectRecord>> records_;  // in first-activation order
+    std::unordered_map<const SceneObject*, ObjectRecord*> byObject_;
+    std::vector<ObjectRecord*> dirty_;
+    std::uint64_t nextSerial_ = 1;
+
+    Vec3 gravity_{0.0f, -9.81f, 0.0f};
+    std::array<std::uint32_t, kLayerCount> layerIgnore_{};
+    std::set<PairKey> ignoredPairs_;  // by collider handle (index << 32 | generation)
+
+    std::set<PairKey> triggerPairs_;  // by slot serial: pairs overlapping after the last step
+    std::set<PairKey> contactPairs_;  // by slot serial: pairs touching after the last step
+};
+
+// Bullet <-> GLM.
+inline btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion toBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Vec3 toVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+}  // namespace rf::physics_detail

@@ -1,0 +1,242 @@
+// Queries on the Bullet world: ray casts (closest and all), sphere casts and overlap spheres.
+// Filtering happens in the broadphase (layer mask, triggers, doomed objects) so rejected
+// objects cost no narrowphase work.
+
+#include <algorithm>
+#include <map>
+
+#include "core/object.hpp"
+#include "core/world.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/physics_bullet.hpp"
+
+namespace rf::physics_detail {
+
+namespace {
+
+// The compound child a query result names, or -1 for standalone objects.
+int childOf(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info) {
+    return o->getUserIndex() == kLinkBody && info != nullptr ? info->m_triangleIndex : -1;
+}
+
+// A usable hit slot: known and not waiting to be destroyed.
+ColliderSlot* liveSlot(const btCollisionObject* o, int child) {
+    ColliderSlot* s = BulletPhysics::slotOf(o, child);
+    return s != nullptr && !s->collider->destroyPending() ? s : nullptr;
+}
+
+btVector3 worldNormal(const btCollisionObject* o, const btVector3& n, bool inWorld) {
+    return inWorld ? n : o->getWorldTransform().getBasis() * n;
+}
+
+// The nearest hit along a ray.
+struct ClosestRay final : btCollisionWorld::RayResultCallback {
+    ClosestRay(LayerMask m, QueryTriggers t) : mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return BulletPhysics::visible(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
+        ColliderSlot* s = liveSlot(r.m_collisionObject, childOf(r.m_collisionObject, r.m_localShapeInfo));
+        if (s == nullptr || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        slot = s;
+        normal = worldNormal(r.m_collisionObject, r.m_hitNormalLocal, inWorld);
+        return r.m_hitFraction;
+    }
+    LayerMask mask;
+    QueryTriggers triggers;
+    ColliderSlot* slot = nullptr;
+    btVector3 normal{0, 1, 0};
+};
+
+// Every hit along a ray, the nearest per collider.
+struct AllRays final : btCollisionWorld::RayResultCallback {
+    AllRays(LayerMask m, QueryTriggers t) : mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return BulletPhysics::visible(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
+        ColliderSlot* s = liveSlot(r.m_collisionObject, childOf(r.m_collisionObject, r.m_localShapeInfo));
+        if (s == nullptr) return m_closestHitFraction;
+        m_collisionObject = r.m_collisionObject;
+        auto [it, fresh] = hits.try_emplace(s->serial, Hit{s, r.m_hitFraction, btVector3(0, 1, 0)});
+        if (fresh || r.m_hitFraction < it->second.fraction) {
+            it->second.fraction = r.m_hitFraction;
+            it->second.normal = worldNormal(r.m_collisionObject, r.m_hitNormalLocal, inWorld);
+        }
+        return m_closestHitFraction;  // keep looking
+    }
+    struct Hit {
+        ColliderSlot* slot;
+        btScalar fraction;
+        btVector3 normal;
+    };
+    LayerMask mask;
+    QueryTriggers triggers;
+    std::map<std::uint64_t, Hit> hits;  // by slot serial
+};
+
+// The nearest hit of a swept sphere, skipping what it overlaps at the start.
+struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
+    ClosestSweep(LayerMask m, QueryTriggers t, const std::vector<const btCollisionObject*>& skip)
+        : mask(m), triggers(t), startOverlaps(skip) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return BulletPhysics::visible(o, mask, triggers) &&
+               std::find(startOverlaps.begin(), startOverlaps.end(), o) == startOverlaps.end();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool inWorld) override {
+        ColliderSlot* s = liveSlot(r.m_hitCollisionObject, childOf(r.m_hitCollisionObject, r.m_localShapeInfo));
+        if (s == nullptr || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        slot = s;
+        point = r.m_hitPointLocal;  // Bullet hands convex hit points in world space
+        normal = worldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, inWorld);
+        return r.m_hitFraction;
+    }
+    LayerMask mask;
+    QueryTriggers triggers;
+    const std::vector<const btCollisionObject*>& startOverlaps;
+    ColliderSlot* slot = nullptr;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 1, 0};
+};
+
+// Everything a probe object touches or contains.
+struct Overlaps final : btCollisionWorld::ContactResultCallback {
+    Overlaps(const btCollisionObject* p, LayerMask m, QueryTriggers t) : probe(p), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != probe && BulletPhysics::visible(o, mask, triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0.0f) return 0;  // near, not touching
+        const bool firstIsProbe = w0->getCollisionObject() == probe;
+        const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+        const btCollisionObjectWrapper* wrap = firstIsProbe ? w1 : w0;
+        // A compound child arrives with its own shape, which points at its slot.
+        ColliderSlot* s = nullptr;
+        if (other->getUserIndex() == kLinkBody)
+            s = static_cast<ColliderSlot*>(wrap->getCollisionShape()->getUserPointer());
+        else
+            s = BulletPhysics::slotOf(other, firstIsProbe ? index1 : index0);
+        if (s != nullptr && !s->collider->destroyPending()) found.emplace(s->serial, s);
+        if (std::find(objects.begin(), objects.end(), other) == objects.end()) objects.push_back(other);
+        return 0;
+    }
+    const btCollisionObject* probe;
+    LayerMask mask;
+    QueryTriggers triggers;
+    std::map<std::uint64_t, ColliderSlot*> found;  // by serial: activation order
+    std::vector<const btCollisionObject*> objects;  // every Bullet object touched
+};
+
+// Bullet's ray normals may face away on the back of a triangle; queries face the caster.
+Vec3 facing(const btVector3& n, const Vec3& dir) {
+    Vec3 v = toVec(n);
+    const float len = glm::length(v);
+    v = len > 0.0f ? v / len : -dir;
+    return glm::dot(v, dir) > 0.0f ? -v : v;
+}
+
+}  // namespace
+
+bool BulletPhysics::visible(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers) {
+    const ObjectRecord* r = nullptr;
+    const Collider* c = nullptr;
+    bool trigger = false;
+    if (o->getUserIndex() == kLinkSlot) {
+        const auto* s = static_cast<const ColliderSlot*>(o->getUserPointer());
+        r = s->record;
+        c = s->collider;
+        trigger = s->trigger;
+    } else if (o->getUserIndex() == kLinkBody) {
+        r = static_cast<const ObjectRecord*>(o->getUserPointer());
+    } else {
+        return false;
+    }
+    if ((mask & layerBit(r->object->layer())) == 0) return false;
+    if (trigger && triggers == QueryTriggers::Ignore) return false;
+    if (r->object->destroyPending()) return false;
+    return c == nullptr || !c->destroyPending();
+}
+
+RaycastHit BulletPhysics::makeHit(const ColliderSlot& slot, const btVector3& point, const btVector3& normal,
+                                  float distance) {
+    RaycastHit h;
+    h.collider = Ref<Collider>(slot.collider);
+    h.object = Ref<SceneObject>(slot.record->object);
+    h.point = toVec(point);
+    h.normal = toVec(normal);
+    h.distance = distance;
+    if (slot.record->rb) h.rigidBody = Ref<RigidBody>(slot.record->body);
+    return h;
+}
+
+std::optional<RaycastHit> BulletPhysics::raycast(const Vec3& origin, const Vec3& dir, float maxDistance,
+                                                 LayerMask mask, QueryTriggers triggers) {
+    flush();
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + dir * maxDistance);
+    ClosestRay cb(mask, triggers);
+    dynamics_->rayTest(from, to, cb);
+    if (cb.slot == nullptr) return std::nullopt;
+    const float f = cb.m_closestHitFraction;
+    return makeHit(*cb.slot, from.lerp(to, f), toBt(facing(cb.normal, dir)), f * maxDistance);
+}
+
+std::vector<RaycastHit> BulletPhysics::raycastAll(const Vec3& origin, const Vec3& dir, float maxDistance,
+                                                  LayerMask mask, QueryTriggers triggers) {
+    flush();
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + dir * maxDistance);
+    AllRays cb(mask, triggers);
+    dynamics_->rayTest(from, to, cb);
+    std::vector<std::pair<const AllRays::Hit*, std::uint64_t>> order;
+    for (const auto& [serial, hit] : cb.hits) order.emplace_back(&hit, serial);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first->fraction < b.first->fraction; });
+    std::vector<RaycastHit> out;
+    out.reserve(order.size());
+    for (const auto& [hit, serial] : order)
+        out.push_back(makeHit(*hit->slot, from.lerp(to, hit->fraction), toBt(facing(hit->normal, dir)),
+                              hit->fraction * maxDistance));
+    return out;
+}
+
+std::optional<RaycastHit> BulletPhysics::sphereCast(const Vec3& origin, float radius, const Vec3& dir,
+                                                    float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    flush();
+    btSphereShape sphere(radius);
+    // What the sphere already overlaps at its start is not met by the sweep.
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(origin)));
+    Overlaps start(&probe, mask, triggers);
+    dynamics_->contactTest(&probe, start);
+    const btTransform from(btQuaternion::getIdentity(), toBt(origin));
+    const btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * maxDistance));
+    ClosestSweep cb(mask, triggers, start.objects);
+    dynamics_->convexSweepTest(&sphere, from, to, cb);
+    if (cb.slot == nullptr) return std::nullopt;
+    return makeHit(*cb.slot, cb.point, toBt(facing(cb.normal, dir)), cb.m_closestHitFraction * maxDistance);
+}
+
+std::vector<Ref<Collider>> BulletPhysics::overlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                                        QueryTriggers triggers) {
+    flush();
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+    Overlaps cb(&probe, mask, triggers);
+    dynamics_->contactTest(&probe, cb);
+    std::vector<Ref<Collider>> out;
+    out.reserve(cb.found.size());
+    for (const auto& [serial, slot] : cb.found) out.emplace_back(slot->collider);
+    return out;
+}
+
+}  // namespace rf::physics_detail
