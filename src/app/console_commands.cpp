@@ -8,6 +8,7 @@ void installConsoleCommands(Console& console) {
     addSessionCommands(console);
     addObjectCommands(console);
     addPrefsCommands(console);
+    addPlatformCommands(console);
 }
 
 }  // namespace rf::app

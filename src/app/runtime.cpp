@@ -11,7 +11,10 @@
 #include "platform/animation/animation.hpp"
 #include "platform/app/app.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/tween/tween.hpp"
+#include "platform/widgets/widgets.hpp"
 #include "platform/storage/sqlite_prefs_store.hpp"
 #include "platform/waypoints/waypoints.hpp"
 
@@ -38,6 +41,8 @@ std::string logFileFor(const std::string& prefsPath) {
 
 void registerAppTypes(TypeRegistry& registry) {
     registerPhysicsTypes(registry);
+    registerWidgetsTypes(registry);
+    registerInputTypes(registry);
     registerAudioTypes(registry);
     registerAnimationTypes(registry);
     registerWaypointsTypes(registry);
@@ -46,7 +51,10 @@ void registerAppTypes(TypeRegistry& registry) {
 
 void installServices(World& world, const RunOptions& options) {
     (void)options;
+    installInput(world);
     installPhysics(world);
+    installUi(world);
+    installTween(world);
     // Console runs are headless: a recording audio device, addresses logged instead of opened.
     installAudio(world, std::make_unique<NullAudioDevice>());
     AppOptions app;
@@ -54,7 +62,10 @@ void installServices(World& world, const RunOptions& options) {
     installApp(world, app);
 }
 
-void addContentCheckers(ContentLibrary& content) { registerAppContentChecks(content); }
+void addContentCheckers(ContentLibrary& content) {
+    registerSettingsSection("input", checkInputSettings);
+    registerAppContentChecks(content);
+}
 
 Runtime::Runtime(RunOptions options) : options_(std::move(options)), log_(options_.echoLog) {
     if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();

@@ -1,0 +1,10 @@
+#include "platform/input/input.hpp"
+
+namespace rf {
+
+void registerInputTypes(TypeRegistry& registry) {
+    registry.add<TouchButton>("TouchButton");
+    registry.add<TouchAxis>("TouchAxis");
+}
+
+}  // namespace rf
