@@ -1,5 +1,5 @@
 // Commands that act through the platform services: widgets (tap, text, slider), virtual input
-// (axis, button) and physics queries (raycast).
+// (axis, button), physics queries (raycast) and navigation paths (navpath).
 
 #include <charconv>
 #include <ostream>
@@ -10,6 +10,7 @@
 #include "core/value.hpp"
 #include "core/world.hpp"
 #include "platform/input/input.hpp"
+#include "platform/navigation/navigation.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/widgets/ui_commands.hpp"
 
@@ -70,6 +71,20 @@ void raycast(CommandCall& call) {
     call.out << hit->object->path() << ' ' << formatFloat(hit->distance) << '\n';
 }
 
+// navpath X Y Z X Y Z: the path's corner count and length, or "none" when there is no path.
+void navpath(CommandCall& call) {
+    Navigation* nav = call.world.service<Navigation>();
+    if (nav == nullptr) call.fail("no navigation service in this run");
+    const Vec3 from(call.floatArg(0, "x"), call.floatArg(1, "y"), call.floatArg(2, "z"));
+    const Vec3 to(call.floatArg(3, "x"), call.floatArg(4, "y"), call.floatArg(5, "z"));
+    const NavPath path = nav->findPath(from, to);
+    if (path.status == NavPathStatus::Invalid || path.cornerCount() == 0) {
+        call.out << "none\n";
+        return;
+    }
+    call.out << path.cornerCount() << ' ' << formatFloat(path.length()) << '\n';
+}
+
 }  // namespace
 
 void addPlatformCommands(Console& console) {
@@ -80,6 +95,8 @@ void addPlatformCommands(Console& console) {
     console.add({"button", "button NAME down|up", "presses or releases a virtual input button", 2, 2, false, button});
     console.add({"raycast", "raycast X Y Z DX DY DZ [MASK]", "prints the first hit's path and distance, or none", 6,
                  7, false, raycast});
+    console.add({"navpath", "navpath X Y Z X Y Z", "prints the path's corner count and length, or none", 6, 6, false,
+                 navpath});
 }
 
 }  // namespace rf::app

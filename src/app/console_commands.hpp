@@ -15,7 +15,7 @@ void addSessionCommands(Console& console);
 void addObjectCommands(Console& console);
 // prefs get, prefs set, prefs delete, prefs dump.
 void addPrefsCommands(Console& console);
-// tap, text, slider (widgets), axis, button (virtual input), raycast (physics).
+// tap, text, slider (widgets), axis, button (virtual input), raycast (physics), navpath.
 void addPlatformCommands(Console& console);
 
 }  // namespace rf::app

@@ -12,6 +12,7 @@
 #include "platform/app/app.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/input/input.hpp"
+#include "platform/navigation/navigation.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/tween/tween.hpp"
 #include "platform/widgets/widgets.hpp"
@@ -43,6 +44,7 @@ void registerAppTypes(TypeRegistry& registry) {
     registerPhysicsTypes(registry);
     registerWidgetsTypes(registry);
     registerInputTypes(registry);
+    registerNavigationTypes(registry);
     registerAudioTypes(registry);
     registerAnimationTypes(registry);
     registerWaypointsTypes(registry);
@@ -53,6 +55,7 @@ void installServices(World& world, const RunOptions& options) {
     (void)options;
     installInput(world);
     installPhysics(world);
+    installNavigation(world);
     installUi(world);
     installTween(world);
     // Console runs are headless: a recording audio device, addresses logged instead of opened.

@@ -107,3 +107,20 @@ TEST_F(PlatformCommandsTest, RaycastPrintsTheFirstHitOrNone) {
                  {"raycast 0 10 0 0 0 0", "error: 1: "},
                  {"raycast 0 10 0 0 -1 0 lots", "error: 1: "}});
 }
+
+TEST_F(PlatformCommandsTest, NavpathPrintsCornersAndLengthAroundTheWall) {
+    ASSERT_EQ(run("load NavSample"), "");
+    // The wall (2 x 12 m at x = 0) stands between the ends: the way goes round it, longer than 16 m.
+    const std::string out = run("navpath -8 0 0 8 0 0");
+    std::istringstream in(out);
+    int corners = 0;
+    float length = 0.0f;
+    ASSERT_TRUE(in >> corners >> length) << out;
+    EXPECT_GE(corners, 3);
+    EXPECT_GT(length, 16.5f);
+    EXPECT_LT(length, 30.0f);
+    // A straight way in the open has just its two ends.
+    EXPECT_EQ(run("navpath -8 0 10 8 0 10").substr(0, 2), "2 ");
+    EXPECT_EQ(run("navpath 100 0 100 120 0 120"), "none\n");
+    EXPECT_EQ(run("navpath 0 0 0 1 1").substr(0, 9), "error: 1:");
+}
