@@ -386,20 +386,9 @@ void ContentParser::parseInstance(const nlohmann::json& j, ObjectDesc& d) {
         if (std::find(chain_.begin(), chain_.end(), path) != chain_.end())
             return ctx_.error("prefab \"" + path + "\" includes itself");
         std::vector<std::string> errors;
-        std::vector<std::string> chain = chain_;
-        chain.push_back(path);
-        std::string text;
-        const std::string file = ContentLibrary::prefabFile(path);
-        if (!ContentLibrary::readFile(lib_.dir() + "/" + file, text)) return ctx_.error("no prefab \"" + path + "\"");
-        auto json = ContentLibrary::parseJson(text, file, errors);
-        auto p = std::make_shared<PrefabDesc>();
-        p->resourcePath = path;
-        if (json.is_null() && errors.empty()) errors.push_back(file + ": /: a content file is a JSON object");
-        if (!json.is_null()) {
-            ContentParser inner(lib_, file, chain);
-            if (!inner.parseFile(json, *p, true, {})) errors = inner.errors();
-        }
-        if (!errors.empty()) {
+        if (!lib_.prefabExists(path)) return ctx_.error("no prefab \"" + path + "\"");
+        std::shared_ptr<const PrefabDesc> p = lib_.loadPrefab(path, errors, chain_);
+        if (!p) {
             for (auto& e : errors) ctx_.error("in prefab \"" + path + "\": " + e);
             return;
         }
@@ -504,62 +493,52 @@ bool ContentLibrary::prefabExists(std::string_view path) const {
     return isSafeName(path) && !dir_.empty() && fs::is_regular_file(dir_ + "/" + prefabFile(path));
 }
 
+bool ContentLibrary::parseFileInto(const std::string& file, const char* kind, FileDesc& desc, bool prefab,
+                                   std::vector<std::string> chain, std::vector<std::string>& errors,
+                                   const std::function<void(float)>& progress) {
+    ensureManifest();
+    std::string text;
+    if (dir_.empty() || !readFile(dir_ + "/" + file, text)) {
+        errors.push_back(file + ": /: no such " + kind);
+        return false;
+    }
+    const std::size_t before = errors.size();
+    auto json = parseJson(text, file, errors);
+    if (json.is_null()) {
+        if (errors.size() == before) errors.push_back(file + ": /: a content file is a JSON object");
+        return false;
+    }
+    ContentParser parser(*this, file, std::move(chain));
+    if (!parser.parseFile(json, desc, prefab, progress)) {
+        auto e = parser.errors();
+        errors.insert(errors.end(), e.begin(), e.end());
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<const SceneDesc> ContentLibrary::parseScene(std::string_view name, std::vector<std::string>& errors,
                                                             const std::function<void(float)>& progress) {
-    ensureManifest();
-    const std::string file = sceneFile(name);
     if (!isSafeName(name)) {
         errors.push_back("scene name \"" + std::string(name) + "\" is not a plain name");
         return nullptr;
     }
-    std::string text;
-    if (dir_.empty() || !readFile(dir_ + "/" + file, text)) {
-        errors.push_back(file + ": /: no such scene");
-        return nullptr;
-    }
-    const std::size_t before = errors.size();
-    auto json = parseJson(text, file, errors);
-    if (json.is_null()) {
-        if (errors.size() == before) errors.push_back(file + ": /: a content file is a JSON object");
-        return nullptr;
-    }
     auto desc = std::make_shared<SceneDesc>();
     desc->name = std::string(name);
-    ContentParser parser(*this, file, {});
-    if (!parser.parseFile(json, *desc, false, progress)) {
-        auto e = parser.errors();
-        errors.insert(errors.end(), e.begin(), e.end());
-        return nullptr;
-    }
+    if (!parseFileInto(sceneFile(name), "scene", *desc, false, {}, errors, progress)) return nullptr;
     return desc;
 }
 
-std::shared_ptr<const PrefabDesc> ContentLibrary::loadPrefab(std::string_view path, std::vector<std::string>& errors) {
-    ensureManifest();
-    const std::string file = prefabFile(path);
+std::shared_ptr<const PrefabDesc> ContentLibrary::loadPrefab(std::string_view path, std::vector<std::string>& errors,
+                                                             std::vector<std::string> chain) {
     if (!isSafeName(path)) {
         errors.push_back("resource path \"" + std::string(path) + "\" leaves the content directory");
         return nullptr;
     }
-    std::string text;
-    if (dir_.empty() || !readFile(dir_ + "/" + file, text)) {
-        errors.push_back(file + ": /: no such prefab");
-        return nullptr;
-    }
-    const std::size_t before = errors.size();
-    auto json = parseJson(text, file, errors);
-    if (json.is_null()) {
-        if (errors.size() == before) errors.push_back(file + ": /: a content file is a JSON object");
-        return nullptr;
-    }
     auto desc = std::make_shared<PrefabDesc>();
     desc->resourcePath = std::string(path);
-    ContentParser parser(*this, file, {std::string(path)});
-    if (!parser.parseFile(json, *desc, true, {})) {
-        auto e = parser.errors();
-        errors.insert(errors.end(), e.begin(), e.end());
-        return nullptr;
-    }
+    chain.emplace_back(path);
+    if (!parseFileInto(prefabFile(path), "prefab", *desc, true, std::move(chain), errors, {})) return nullptr;
     return desc;
 }
 

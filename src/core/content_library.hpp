@@ -68,7 +68,12 @@ public:
     static std::string prefabFile(std::string_view resourcePath);
 
 private:
-    std::shared_ptr<const PrefabDesc> loadPrefab(std::string_view resourcePath, std::vector<std::string>& errors);
+    // `chain`: the prefabs being parsed around this one, to catch a prefab including itself.
+    std::shared_ptr<const PrefabDesc> loadPrefab(std::string_view resourcePath, std::vector<std::string>& errors,
+                                                 std::vector<std::string> chain = {});
+    bool parseFileInto(const std::string& file, const char* kind, FileDesc& desc, bool prefab,
+                       std::vector<std::string> chain, std::vector<std::string>& errors,
+                       const std::function<void(float)>& progress);
     void ensureManifest();
 
     std::string dir_;

@@ -14,36 +14,9 @@
 #include "app/console.hpp"
 #include "app/console_commands.hpp"
 #include "core/world.hpp"
+#include "support/temp_dir.hpp"
 
 namespace rf::test {
-
-// A fresh directory under the system temp dir, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "routefire-app-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    // Writes `text` to `name` (creating directories) and returns its path.
-    std::string write(const std::string& name, const std::string& text) const {
-        const auto p = path_ / name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-        return p.string();
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline std::string fixtureDir(const std::string& name) { return std::string(ROUTEFIRE_TEST_DIR) + "/app/fixtures/" + name; }
 

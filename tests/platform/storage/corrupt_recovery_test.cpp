@@ -16,7 +16,7 @@ namespace rf {
 namespace {
 
 using test::readBytes;
-using test::TempDir;
+using test::StorageDir;
 using test::writeBytes;
 
 std::string randomBytes(std::size_t n, unsigned seed) {
@@ -111,7 +111,7 @@ bool isMovedAsideName(const std::string& n) {
 }
 
 // Names in `dir` that are moved-aside copies of prefs.sqlite3 (their siblings excluded).
-std::vector<std::string> movedAside(const TempDir& dir) {
+std::vector<std::string> movedAside(const StorageDir& dir) {
     std::vector<std::string> out;
     for (const auto& n : dir.names())
         if (isMovedAsideName(n)) out.push_back(n);
@@ -121,7 +121,7 @@ std::vector<std::string> movedAside(const TempDir& dir) {
 TEST(CorruptRecovery, BadFilesAreMovedAsideIntactAndAFreshStoreStarts) {
     for (const auto& bad : badFiles()) {
         SCOPED_TRACE(bad.name);
-        TempDir dir;
+        StorageDir dir;
         const std::string path = dir.file("prefs.sqlite3");
         bad.make(path);
         const std::string original = readBytes(path);
@@ -156,7 +156,7 @@ TEST(CorruptRecovery, BadFilesAreMovedAsideIntactAndAFreshStoreStarts) {
 }
 
 TEST(CorruptRecovery, EmptyFileIsAFreshDatabaseNotCorrupt) {
-    TempDir dir;
+    StorageDir dir;
     const std::string path = dir.file("prefs.sqlite3");
     writeBytes(path, "");
     Log log;
@@ -173,7 +173,7 @@ TEST(CorruptRecovery, EmptyFileIsAFreshDatabaseNotCorrupt) {
 // A -wal holding committed pages of the old file must go with it: left in place, SQLite would
 // replay it into the fresh database.
 TEST(CorruptRecovery, StaleWalAndShmMoveAlongWithTheFile) {
-    TempDir dir;
+    StorageDir dir;
     const std::string path = dir.file("prefs.sqlite3");
     std::string staleWal, staleShm;
     {
@@ -200,7 +200,7 @@ TEST(CorruptRecovery, StaleWalAndShmMoveAlongWithTheFile) {
 }
 
 TEST(CorruptRecovery, TakenNamesAreNeverOverwritten) {
-    TempDir dir;
+    StorageDir dir;
     const std::string path = dir.file("prefs.sqlite3");
     // Occupy the plain name for this second and the next few, whichever the store picks.
     const std::time_t now = std::time(nullptr);
@@ -231,7 +231,7 @@ TEST(CorruptRecovery, TakenNamesAreNeverOverwritten) {
 
 // When the bad file cannot be moved aside, the store must not write over it.
 TEST(CorruptRecovery, UnmovableBadFileIsLeftAloneAndTheStoreRunsInMemory) {
-    TempDir dir;
+    StorageDir dir;
     const std::string path = dir.file("prefs.sqlite3");
     writeBytes(path, "not a database");
     // Take every name the store may pick (plain and numbered) for this second and the next two.

@@ -17,7 +17,7 @@ namespace rf {
 namespace {
 
 using test::sameEntries;
-using test::TempDir;
+using test::StorageDir;
 
 std::uint64_t mix(std::uint64_t x) {
     x += 0x9e3779b97f4a7c15ull;
@@ -59,7 +59,7 @@ void applyChange(PrefsStore& s, std::uint64_t roundSeed, std::uint64_t i) {
 }
 
 TEST(CrashSafety, EveryReportedChangeSurvivesSigkill) {
-    TempDir dir;
+    StorageDir dir;
     const std::string path = dir.file("prefs.sqlite3");
     std::mt19937_64 rng(0x5eed);
     MemoryPrefsStore model;  // what the file must hold after the changes reported so far

@@ -25,7 +25,7 @@ namespace {
 using test::modeOf;
 using test::sameEntries;
 using test::sameValue;
-using test::TempDir;
+using test::StorageDir;
 
 PrefEntry entry(std::string key, PrefValue v) { return PrefEntry{std::move(key), std::move(v)}; }
 
@@ -38,7 +38,7 @@ class SqlitePrefsStoreTest : public ::testing::Test {
 protected:
     std::unique_ptr<SqlitePrefsStore> open() { return std::make_unique<SqlitePrefsStore>(path, log); }
 
-    TempDir dir;
+    StorageDir dir;
     std::string path = dir.file("prefs.sqlite3");
     Log log;
 };
@@ -286,7 +286,7 @@ TEST_F(SqlitePrefsStoreTest, FileAndSiblingsArePrivate) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir d;
+        StorageDir d;
         const std::string p = d.file("prefs.sqlite3");
         c.prepare(p, log);
         mode_t old = ::umask(c.umask);
@@ -530,7 +530,7 @@ TEST(SqlitePrefsStoreDefaultPath, FollowsXdgDataHomeThenHome) {
 }
 
 TEST(SqlitePrefsStoreDefaultPath, OpeningItCreatesPrivateDirectories) {
-    TempDir dir;
+    StorageDir dir;
     EnvGuard guard;
     EnvGuard::put("XDG_DATA_HOME", dir.file("xdg"));
     const std::string p = SqlitePrefsStore::defaultPath();

@@ -17,37 +17,20 @@
 #include <vector>
 
 #include "core/prefs_store.hpp"
+#include "support/temp_dir.hpp"
 
 namespace rf::test {
 
-// A fresh directory under the system temp dir, removed with everything in it.
-class TempDir {
+// A scratch directory that can also list its entries.
+class StorageDir : public TempDir {
 public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "routefire-storage-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
     // Names of the entries in the directory, sorted.
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(path())) out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }
-
-private:
-    std::filesystem::path path_;
 };
 
 inline std::string readBytes(const std::string& path) {
