@@ -1,5 +1,6 @@
 #include "core/binding.hpp"
 
+#include "core/content_library.hpp"
 #include "core/object.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
@@ -49,6 +50,8 @@ void FieldCodec<Binding>::load(Binding& out, const nlohmann::json& j, LoadContex
         }
     for (const char* k : {"target", "component", "method"})
         if (!j.contains(k)) return ctx.error(std::string("a binding needs \"") + k + "\"");
+    // Checked against the registry the content is loaded with.
+    const TypeRegistry& types = ctx.library() ? ctx.library()->types() : TypeRegistry::global();
     {
         LoadContext::Scope s(ctx, "target");
         FieldCodec<Ref<SceneObject>>::load(out.target, j["target"], ctx);
@@ -56,13 +59,13 @@ void FieldCodec<Binding>::load(Binding& out, const nlohmann::json& j, LoadContex
     {
         LoadContext::Scope s(ctx, "component");
         FieldCodec<std::string>::load(out.component, j["component"], ctx);
-        if (TypeRegistry::global().find(out.component) == nullptr)
+        if (types.find(out.component) == nullptr)
             return ctx.error("unknown component type \"" + out.component + "\"");
     }
     {
         LoadContext::Scope s(ctx, "method");
         FieldCodec<std::string>::load(out.method, j["method"], ctx);
-        const TypeInfo* t = TypeRegistry::global().find(out.component);
+        const TypeInfo* t = types.find(out.component);
         if (t != nullptr) {
             const MethodInfo* m = t->findMethod(out.method);
             if (m == nullptr) return ctx.error(out.component + " binds no method \"" + out.method + "\"");
