@@ -61,9 +61,11 @@ const TransformField& transformField(const CommandCall& call, const std::string&
 void callMethod(CommandCall& call) {
     SceneObject& o = call.object(call.arg(0));
     Component& c = call.component(o, call.type(call.arg(1)));
-    const MethodInfo* m = c.typeInfo()->findMethod(call.arg(2));
-    if (m == nullptr) call.fail(c.typeName() + " has no bound method \"" + call.arg(2) + "\"");
     const std::size_t given = call.args.size() - 3;
+    // Overloads are told apart by their argument count.
+    const MethodInfo* m = c.typeInfo()->findMethod(call.arg(2), given);
+    if (m == nullptr) m = c.typeInfo()->findMethod(call.arg(2));
+    if (m == nullptr) call.fail(c.typeName() + " has no bound method \"" + call.arg(2) + "\"");
     if (given != m->params.size())
         call.fail(m->name + " takes " + std::to_string(m->params.size()) + " argument(s), got " + std::to_string(given));
     std::vector<Value> values;

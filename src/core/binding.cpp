@@ -23,10 +23,12 @@ bool Binding::invoke(World& world, const Value& callerArgument) const {
             break;
         }
     if (c == nullptr) return fail(obj->path() + " has no " + component);
-    const MethodInfo* m = type->findMethod(method);
+    const Value& given = kindOf(callerArgument) != ValueKind::None ? callerArgument : argument;
+    const bool hasArgument = kindOf(given) != ValueKind::None;
+    const MethodInfo* m = type->findMethod(method, hasArgument ? 1 : 0);
+    if (m == nullptr) m = type->findMethod(method);
     if (m == nullptr) return fail(component + " binds no such method");
     std::vector<Value> args;
-    const Value& given = kindOf(callerArgument) != ValueKind::None ? callerArgument : argument;
     if (!m->params.empty() && kindOf(given) != ValueKind::None) args.push_back(given);
     std::string error;
     auto converted = convertArguments(*m, args, error);

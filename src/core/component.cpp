@@ -37,8 +37,8 @@ void Component::startSequence(Sequence seq, std::string name) {
 }
 
 bool Component::startSequence(std::string_view method) {
-    const MethodInfo* m = type_ ? type_->findMethod(method) : nullptr;
-    if (m == nullptr || !m->sequence || !m->params.empty()) {
+    const MethodInfo* m = type_ ? type_->findMethod(method, 0) : nullptr;
+    if (m == nullptr || !m->sequence) {
         world().log().write("sequence: " + typeName() + " binds no sequence \"" + std::string(method) + "\"");
         return false;
     }

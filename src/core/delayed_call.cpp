@@ -11,8 +11,8 @@ namespace rf {
 
 bool DelayedCalls::add(Component& target, std::string_view method, float delay, float repeatRate) {
     const TypeInfo* t = target.typeInfo();
-    const MethodInfo* m = t ? t->findMethod(method) : nullptr;
-    if (m == nullptr || !m->params.empty()) {
+    const MethodInfo* m = t ? t->findMethod(method, 0) : nullptr;
+    if (m == nullptr) {
         world_.log().write("delayed call: " + target.typeName() + " binds no argument-less method \"" +
                            std::string(method) + "\"; not scheduled");
         return false;
@@ -62,7 +62,7 @@ void DelayedCalls::runDue() {
         } else {
             calls_.erase(it);
         }
-        const MethodInfo* m = target->typeInfo()->findMethod(method);
+        const MethodInfo* m = target->typeInfo()->findMethod(method, 0);
         world_.guard(target, method.c_str(), [&] { m->call(*target, {}); });
     }
 }

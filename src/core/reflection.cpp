@@ -16,6 +16,13 @@ const MethodInfo* TypeInfo::findMethod(std::string_view method) const {
     return nullptr;
 }
 
+const MethodInfo* TypeInfo::findMethod(std::string_view method, std::size_t argumentCount) const {
+    for (const TypeInfo* t = this; t != nullptr; t = t->base)
+        for (const auto& m : t->methods)
+            if (m.name == method && m.params.size() == argumentCount) return &m;
+    return nullptr;
+}
+
 std::vector<const FieldInfo*> TypeInfo::allFields() const {
     std::vector<const FieldInfo*> out;
     if (base) out = base->allFields();

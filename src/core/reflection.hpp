@@ -67,6 +67,8 @@ struct TypeInfo {
     // Searches this type, then its bases.
     const FieldInfo* findField(std::string_view field) const;
     const MethodInfo* findMethod(std::string_view method) const;
+    // The overload of `method` taking `argumentCount` arguments, if any.
+    const MethodInfo* findMethod(std::string_view method, std::size_t argumentCount) const;
     // Every field of this type and its bases, bases first.
     std::vector<const FieldInfo*> allFields() const;
     bool isA(const TypeInfo& other) const;

@@ -179,7 +179,10 @@ int World::sendToObject(SceneObject& target, std::string_view method, const Valu
     for (auto& r : receivers) {
         Component* c = r.get();
         if (c == nullptr) continue;
-        const MethodInfo* m = c->type_->findMethod(method);
+        // With an argument the one-parameter overload is preferred, without one the bare one.
+        const bool hasArgument = kindOf(argument) != ValueKind::None;
+        const MethodInfo* m = c->type_->findMethod(method, hasArgument ? 1 : 0);
+        if (m == nullptr) m = c->type_->findMethod(method);
         std::vector<Value> args;
         if (m->params.size() == 1) {
             auto v = convertValue(argument, m->params[0]);

@@ -174,3 +174,28 @@ TEST(TypeRegistry, FieldsWorkWhenComponentIsNotTheFirstBase) {
     EXPECT_EQ(static_cast<Mixed*>(c)->hp, 7);
     EXPECT_EQ(static_cast<Mixed*>(c)->junk, 33);
 }
+
+namespace {
+struct Overloaded : Component {
+    std::vector<std::string> calls;
+    void Alert() { calls.push_back("Alert()"); }
+    void Alert(int a, int b) { calls.push_back("Alert(" + std::to_string(a) + "," + std::to_string(b) + ")"); }
+    static void describe(TypeBuilder<Overloaded>& t) {
+        t.method("Alert", static_cast<void (Overloaded::*)()>(&Overloaded::Alert));
+        t.method("Alert", static_cast<void (Overloaded::*)(int, int)>(&Overloaded::Alert));
+    }
+};
+}  // namespace
+
+TEST(TypeRegistry, OverloadsAreToldApartByArgumentCount) {
+    World world;
+    const TypeInfo& info = TypeRegistry::global().add<Overloaded>("ReflOverloaded");
+    auto* o = world.createObject("O")->addComponent<Overloaded>();
+    ASSERT_NE(info.findMethod("Alert", 2), nullptr);
+    ASSERT_NE(info.findMethod("Alert", 0), nullptr);
+    EXPECT_EQ(info.findMethod("Alert", 1), nullptr);
+    info.findMethod("Alert", 2)->call(*o, {Value{1}, Value{2}});
+    o->invoke("Alert", 0.0f);  // delayed calls take the argument-less one
+    world.step(0.1f);
+    EXPECT_EQ(o->calls, (std::vector<std::string>{"Alert(1,2)", "Alert()"}));
+}
