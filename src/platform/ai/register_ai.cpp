@@ -1,0 +1,8 @@
+#include "core/reflection.hpp"
+#include "platform/ai/ai.hpp"
+
+namespace rf {
+
+void registerAiTypes(TypeRegistry& registry) { registry.add<AiBullet>("AiBullet"); }
+
+}  // namespace rf
