@@ -6,11 +6,18 @@
 #include <system_error>
 
 #include "app/demo/demo_types.hpp"
+#include "economy/economy_types.hpp"
+#include "enemy/enemy_types.hpp"
+#include "mission/mission_types.hpp"
+#include "monetisation/monetisation_types.hpp"
+#include "ui/ui_types.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
+#include "platform/ai/ai.hpp"
 #include "platform/animation/animation.hpp"
 #include "platform/app/app.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/fps/fps.hpp"
 #include "platform/input/input.hpp"
 #include "platform/navigation/navigation.hpp"
 #include "platform/physics/physics.hpp"
@@ -48,6 +55,13 @@ void registerAppTypes(TypeRegistry& registry) {
     registerAudioTypes(registry);
     registerAnimationTypes(registry);
     registerWaypointsTypes(registry);
+    registerFpsTypes(registry);
+    registerAiTypes(registry);
+    registerMissionTypes(registry);
+    registerEconomyTypes(registry);
+    registerEnemyTypes(registry);
+    registerUiTypes(registry);
+    registerMonetisationTypes(registry);
     demo::registerDemoTypes(registry);
 }
 
@@ -58,6 +72,7 @@ void installServices(World& world, const RunOptions& options) {
     installNavigation(world);
     installUi(world);
     installTween(world);
+    installFps(world);
     // Console runs are headless: a recording audio device, addresses logged instead of opened.
     installAudio(world, std::make_unique<NullAudioDevice>());
     AppOptions app;

@@ -1,0 +1,7 @@
+#include "monetisation/monetisation_types.hpp"
+
+#include "monetisation/ultimate_plugin_manager.hpp"
+
+void registerMonetisationTypes(rf::TypeRegistry& registry) {
+    registry.add<UltimatePluginManager>("UltimatePluginManager");
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Registration of the monetisation components for content and the console.
+
+#include "core/reflection.hpp"
+
+// Registers UltimatePluginManager.
+void registerMonetisationTypes(rf::TypeRegistry& registry);

@@ -1,0 +1,9 @@
+#include "ui/ui_types.hpp"
+
+#include "ui/in_game_tutorial.hpp"
+#include "ui/in_game_ui_controller.hpp"
+
+void registerUiTypes(rf::TypeRegistry& registry) {
+    registry.add<InGameUIController>("InGameUIController");
+    registry.add<InGameTutorial>("InGameTutorial");
+}

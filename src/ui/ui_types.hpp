@@ -1,0 +1,7 @@
+#pragma once
+// Registration of the screen components for content and the console.
+
+#include "core/reflection.hpp"
+
+// Registers InGameUIController and InGameTutorial.
+void registerUiTypes(rf::TypeRegistry& registry);
