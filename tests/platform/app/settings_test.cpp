@@ -168,9 +168,9 @@ TEST(SettingsFiles, DefaultUserPathFollowsXdgConfigHome) {
         const char* home;
         const char* expected;
     };
-    for (const Case& c : {Case{"/cfg", "/home/u", "/cfg/routefire/settings.json"},
-                          Case{"relative/cfg", "/home/u", "/home/u/.config/routefire/settings.json"},
-                          Case{nullptr, "/home/u", "/home/u/.config/routefire/settings.json"},
+    for (const Case& c : {Case{"/cfg", "/users/u", "/cfg/routefire/settings.json"},
+                          Case{"relative/cfg", "/users/u", "/users/u/.config/routefire/settings.json"},
+                          Case{nullptr, "/users/u", "/users/u/.config/routefire/settings.json"},
                           Case{nullptr, nullptr, ""}}) {
         SCOPED_TRACE(c.expected);
         EnvVar xdg("XDG_CONFIG_HOME", c.xdg);

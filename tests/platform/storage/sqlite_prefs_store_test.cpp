@@ -500,14 +500,14 @@ TEST(SqlitePrefsStoreDefaultPath, FollowsXdgDataHomeThenHome) {
         std::optional<std::string> xdg, home;
         std::string expected;
     };
-    const std::string fromHome = "/home/player/.local/share/routefire/prefs.sqlite3";
+    const std::string fromHome = "/users/player/.local/share/routefire/prefs.sqlite3";
     const std::vector<Case> cases = {
-        {"xdg absolute", "/data/xdg", "/home/player", "/data/xdg/routefire/prefs.sqlite3"},
-        {"xdg trailing slash", "/data/xdg/", "/home/player", "/data/xdg/routefire/prefs.sqlite3"},
-        {"xdg unset", std::nullopt, "/home/player", fromHome},
-        {"xdg empty", "", "/home/player", fromHome},
-        {"xdg relative", "data/xdg", "/home/player", fromHome},
-        {"xdg tilde", "~/data", "/home/player", fromHome},
+        {"xdg absolute", "/data/xdg", "/users/player", "/data/xdg/routefire/prefs.sqlite3"},
+        {"xdg trailing slash", "/data/xdg/", "/users/player", "/data/xdg/routefire/prefs.sqlite3"},
+        {"xdg unset", std::nullopt, "/users/player", fromHome},
+        {"xdg empty", "", "/users/player", fromHome},
+        {"xdg relative", "data/xdg", "/users/player", fromHome},
+        {"xdg tilde", "~/data", "/users/player", fromHome},
     };
     EnvGuard guard;
     for (const auto& c : cases) {
