@@ -8,6 +8,7 @@
 #include "core/object.hpp"
 #include "core/value.hpp"
 #include "core/world.hpp"
+#include "platform/fps/body_removal.hpp"
 #include "platform/fps/damage_receiver.hpp"
 #include "platform/fps/explosive_prop.hpp"
 #include "platform/fps/fps_player.hpp"
@@ -75,6 +76,22 @@ BlastOutcome detonate(World& world, const Blast& blast) {
         }
     }
     return out;
+}
+
+}  // namespace rf
+
+namespace rf {
+
+BlastOutcome explodeObject(SceneObject& object, Blast blast, const SpawnTemplate& effect, float effectLifetime) {
+    World& world = object.world();
+    blast.centre = object.transform().position();
+    blast.source = Ref<SceneObject>(&object);
+    const BlastOutcome outcome = detonate(world, blast);
+    if (!effect.empty()) {
+        if (SceneObject* fx = world.spawn(effect, blast.centre, identityQuat())) removeAfter(*fx, effectLifetime);
+    }
+    world.destroy(&object);
+    return outcome;
 }
 
 }  // namespace rf

@@ -42,4 +42,10 @@ struct BlastOutcome {
 // not above 0 or a non-finite centre logs a line and reaches nothing.
 BlastOutcome detonate(World& world, const Blast& blast);
 
+class SpawnTemplate;
+
+// Blows `object` up where it stands: detonates `blast` (its centre and source set to the
+// object), spawns `effect` there for `effectLifetime` seconds when given, and destroys the object.
+BlastOutcome explodeObject(SceneObject& object, Blast blast, const SpawnTemplate& effect, float effectLifetime);
+
 }  // namespace rf

@@ -19,17 +19,10 @@ void Grenade::Explode() {
     exploded_ = true;
     cancelInvoke("Explode");
     Blast blast;
-    blast.centre = transform().position();
     blast.radius = blastRadius;
     blast.damage = damage;
     blast.force = force;
-    blast.source = Ref<SceneObject>(&object());
-    detonate(world(), blast);
-    if (!explosionEffect.empty()) {
-        if (SceneObject* fx = world().spawn(explosionEffect, blast.centre, identityQuat()))
-            removeAfter(*fx, effectLifetime);
-    }
-    world().destroy(&object());
+    explodeObject(object(), blast, explosionEffect, effectLifetime);
 }
 
 void Grenade::describe(TypeBuilder<Grenade>& t) {
