@@ -199,3 +199,13 @@ TEST(TypeRegistry, OverloadsAreToldApartByArgumentCount) {
     world.step(0.1f);
     EXPECT_EQ(o->calls, (std::vector<std::string>{"Alert(1,2)", "Alert()"}));
 }
+
+TEST_F(ReflectionTest, CallMethodPicksTheOverloadAndReportsWhatDoesNotFit) {
+    std::string error;
+    EXPECT_EQ(std::get<int>(*callMethod(*g, "Sum", {Value{1}, Value{1}, Value{1}, Value{1}}, error)), 4);
+    EXPECT_FALSE(callMethod(*g, "Nope", {}, error));
+    EXPECT_EQ(error, "Gadget binds no method \"Nope\"");
+    EXPECT_FALSE(callMethod(*g, "Add", {Value{std::string("x")}}, error));
+    EXPECT_NE(error.find("must be int"), std::string::npos);
+    EXPECT_EQ(g->count, 0);
+}

@@ -74,18 +74,10 @@ protected:
     }
     // Calls a bound method by name, as the console and buttons do.
     rf::Value call(rf::Component& c, const std::string& method, std::vector<rf::Value> args = {}) {
-        const rf::MethodInfo* m = c.typeInfo() ? c.typeInfo()->findMethod(method) : nullptr;
-        if (m == nullptr) {
-            ADD_FAILURE() << "no bound method " << method;
-            return {};
-        }
         std::string error;
-        auto converted = rf::convertArguments(*m, args, error);
-        if (!converted) {
-            ADD_FAILURE() << method << ": " << error;
-            return {};
-        }
-        return m->call(c, *converted);
+        auto result = rf::callMethod(c, method, args, error);
+        if (!result) ADD_FAILURE() << method << ": " << error;
+        return result.value_or(rf::Value{});
     }
     // How many log lines contain `text`.
     int logCount(const std::string& text) {
