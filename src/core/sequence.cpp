@@ -183,8 +183,11 @@ void SequenceScheduler::resume(SequenceRecord& r) {
 }
 
 void SequenceScheduler::resumeDue() {
+    // Records are freed only after the pass, so indices stay put while sequences stop others.
+    ++depth_;
     const std::size_t n = records_.size();
-    for (std::size_t i = 0; i < n && i < records_.size(); ++i) resume(*records_[i]);
+    for (std::size_t i = 0; i < n; ++i) resume(*records_[i]);
+    --depth_;
     collect();
 }
 
@@ -192,7 +195,8 @@ void SequenceScheduler::resumeEndOfFrame() {
     const std::size_t n = records_.size();
     const std::uint64_t frame = world_.time().frameCount;
     inEndPass_ = true;
-    for (std::size_t i = 0; i < n && i < records_.size(); ++i) {
+    ++depth_;
+    for (std::size_t i = 0; i < n; ++i) {
         SequenceRecord& r = *records_[i];
         if (r.wait != WaitKind::EndOfFrame || r.stopped || r.finished || r.running) continue;
         if (r.frame > frame) continue;
@@ -202,6 +206,7 @@ void SequenceScheduler::resumeEndOfFrame() {
         }
         run(r);
     }
+    --depth_;
     inEndPass_ = false;
     collect();
 }

@@ -271,3 +271,27 @@ TEST_F(SequenceTest, AFaultInASequenceIsLoggedAndEndsOnlyThatSequence) {
     EXPECT_TRUE(runner->isSequenceRunning("ok"));
     EXPECT_TRUE(world.log().contains("fault: /R (SequenceRunner).sequence \"bad\": sequence broke"));
 }
+
+TEST_F(SequenceTest, StoppingAnotherOwnersSequencesMidPassSkipsNoOneElse) {
+    auto* a = world.createObject("A")->addComponent<Runner>();
+    auto* b = world.createObject("B")->addComponent<Runner>();
+    auto* c = world.createObject("C")->addComponent<Runner>();
+    struct Stopper {
+        static Sequence run(Runner& self, Runner& victim) {
+            co_await NextFrame{};
+            victim.stopAllSequences();
+            self.log.push_back("stopped");
+        }
+    };
+    a->startSequence(a->Forever("a"), "a");
+    b->startSequence(Stopper::run(*b, *a), "stop");
+    c->startSequence(c->Forever("c"), "c");
+    frame();
+    auto count = [](const Runner& r, const std::string& what) {
+        return std::count(r.log.begin(), r.log.end(), what);
+    };
+    EXPECT_EQ(count(*c, "c"), 2) << "c still resumed in the pass where a's sequence was freed";
+    EXPECT_EQ(count(*b, "stopped"), 1);
+    frame();
+    EXPECT_EQ(count(*a, "a"), 2) << "a ran at start and in the first pass only";
+}
