@@ -10,38 +10,21 @@
 #include "app/console_commands.hpp"
 #include "core/content_library.hpp"
 #include "core/world.hpp"
-#include "economy/economy_types.hpp"
-#include "enemy/enemy_types.hpp"
-#include "mission/mission_types.hpp"
-#include "monetisation/monetisation_types.hpp"
+#include "mission_fixture.hpp"
 #include "platform/audio/audio.hpp"
-#include "platform/fps/fps.hpp"
-#include "platform/waypoints/waypoints.hpp"
-#include "platform/widgets/widgets.hpp"
-#include "ui/ui_types.hpp"
 
 namespace {
 
 const std::string kFixtures = ROUTEFIRE_TEST_DIR "/fixtures/missions";
 
 std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string text;
+    rf::ContentLibrary::readFile(path, text);
+    return text;
 }
 
 TEST(FreshInstallScript, PrintsTheExpectedTranscript) {
-    rf::TypeRegistry& r = rf::TypeRegistry::global();
-    rf::registerAudioTypes(r);
-    rf::registerWidgetsTypes(r);
-    rf::registerWaypointsTypes(r);
-    rf::registerFpsTypes(r);
-    registerEconomyTypes(r);
-    registerMissionTypes(r);
-    registerUiTypes(r);
-    registerEnemyTypes(r);
-    registerMonetisationTypes(r);
+    mission_test::registerGameTypes();
 
     rf::MemoryPrefsStore prefs;  // an empty store: a fresh install
     rf::WorldOptions options;
@@ -62,16 +45,7 @@ TEST(FreshInstallScript, PrintsTheExpectedTranscript) {
 }
 
 TEST(FreshInstallScript, TheFixtureContentChecksClean) {
-    rf::TypeRegistry& r = rf::TypeRegistry::global();
-    rf::registerAudioTypes(r);
-    rf::registerWidgetsTypes(r);
-    rf::registerWaypointsTypes(r);
-    rf::registerFpsTypes(r);
-    registerEconomyTypes(r);
-    registerMissionTypes(r);
-    registerUiTypes(r);
-    registerEnemyTypes(r);
-    registerMonetisationTypes(r);
+    rf::TypeRegistry& r = mission_test::registerGameTypes();
     rf::ContentLibrary content(kFixtures, r, nullptr);
     EXPECT_EQ(content.checkAll(), std::vector<std::string>{});
 }

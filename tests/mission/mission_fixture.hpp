@@ -24,19 +24,25 @@
 
 namespace mission_test {
 
+// Registers every type the mission fixtures' content uses (idempotent).
+inline rf::TypeRegistry& registerGameTypes() {
+    rf::TypeRegistry& r = rf::TypeRegistry::global();
+    rf::registerAudioTypes(r);
+    rf::registerWidgetsTypes(r);
+    rf::registerWaypointsTypes(r);
+    rf::registerFpsTypes(r);
+    registerEconomyTypes(r);
+    registerMissionTypes(r);
+    registerUiTypes(r);
+    registerEnemyTypes(r);
+    registerMonetisationTypes(r);
+    return r;
+}
+
 class MissionTest : public ::testing::Test {
 protected:
     MissionTest() {
-        rf::TypeRegistry& r = rf::TypeRegistry::global();
-        rf::registerAudioTypes(r);
-        rf::registerWidgetsTypes(r);
-        rf::registerWaypointsTypes(r);
-        rf::registerFpsTypes(r);
-        registerEconomyTypes(r);
-        registerMissionTypes(r);
-        registerUiTypes(r);
-        registerEnemyTypes(r);
-        registerMonetisationTypes(r);
+        registerGameTypes();
     }
 
     // The World over the mission fixtures' content, with a recording audio device; created on
