@@ -21,6 +21,7 @@
 #include "platform/input/input.hpp"
 #include "platform/navigation/navigation.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/render/render.hpp"
 #include "platform/tween/tween.hpp"
 #include "platform/widgets/widgets.hpp"
 #include "platform/storage/sqlite_prefs_store.hpp"
@@ -57,6 +58,7 @@ void registerAppTypes(TypeRegistry& registry) {
     registerWaypointsTypes(registry);
     registerFpsTypes(registry);
     registerAiTypes(registry);
+    registerRenderTypes(registry);
     registerMissionTypes(registry);
     registerEconomyTypes(registry);
     registerEnemyTypes(registry);

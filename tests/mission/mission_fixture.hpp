@@ -18,6 +18,7 @@
 #include "monetisation/monetisation_types.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/fps/fps.hpp"
+#include "platform/render/render.hpp"
 #include "platform/waypoints/waypoints.hpp"
 #include "platform/widgets/widgets.hpp"
 #include "ui/ui_types.hpp"
@@ -31,6 +32,7 @@ inline rf::TypeRegistry& registerGameTypes() {
     rf::registerWidgetsTypes(r);
     rf::registerWaypointsTypes(r);
     rf::registerFpsTypes(r);
+    rf::registerRenderTypes(r);
     registerEconomyTypes(r);
     registerMissionTypes(r);
     registerUiTypes(r);
