@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "app/content_location.hpp"
 #include "app/demo/demo_types.hpp"
 #include "economy/economy_types.hpp"
 #include "enemy/enemy_types.hpp"
@@ -39,7 +40,7 @@ constexpr std::uintmax_t kLogRotateBytes = 1u << 20;
 
 std::string defaultContentDir() {
     if (const char* env = std::getenv("ROUTEFIRE_CONTENT"); env != nullptr && *env != '\0') return env;
-    return ROUTEFIRE_SHIPPED_CONTENT;
+    return locateContent(currentExecutable());
 }
 
 std::string logFileFor(const std::string& prefsPath) {

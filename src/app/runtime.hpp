@@ -29,7 +29,8 @@ struct RunOptions {
     bool echoLog = false;              // also print log lines on stderr
 };
 
-// $ROUTEFIRE_CONTENT when set and not empty, else the shipped content directory.
+// $ROUTEFIRE_CONTENT when set and not empty, else the content found beside the program, in
+// the install prefix or in the source tree (see content_location.hpp).
 std::string defaultContentDir();
 // The log file kept beside a preferences file ("" for "": nowhere).
 std::string logFileFor(const std::string& prefsPath);
