@@ -43,7 +43,11 @@ void Enemy_Health::OnBegin() {
         return;
     }
     rf::SceneObject* panel = world().spawn(EnemyHealthObj, MainCanvas.get());
-    if (panel == nullptr) return;  // the library logged why
+    if (panel == nullptr) {
+        world().log().write("Enemy_Health: " + self + ": its health-bar template \"" + EnemyHealthObj.path() +
+                            "\" did not spawn; it has no health bar");
+        return;
+    }
     HealthBarPanel = panel;
     rf::Transform& t = panel->transform();
     rf::Image* fill = t.childCount() > 1 ? t.child(1).object().getComponent<rf::Image>() : nullptr;
@@ -128,7 +132,11 @@ void Enemy_Health::Die() {
 
     rf::Transform& self = transform();
     rf::SceneObject* body = world().spawn(deadReplacement, self.position(), self.rotation());
-    if (body == nullptr) return;  // the library logged why; the enemy stays
+    if (body == nullptr) {
+        world().log().write("Enemy_Health: " + object().path() + ": its ragdoll \"" + deadReplacement.path() +
+                            "\" did not spawn; the body stays where it fell");
+        return;
+    }
     dead = body;
     RemoveBodyComponent = body->getComponentInChildren<rf::BodyRemoval>(true);
     CopyTransformsRecurse(self, body->transform());
@@ -178,6 +186,17 @@ void Enemy_Health::CopyTransformsRecurse(rf::Transform& src, rf::Transform& dst)
     }
 }
 
+void Enemy_Health::copyPoseByPath(const std::string& srcPath, const std::string& dstPath) {
+    rf::SceneObject* src = world().find(srcPath);
+    rf::SceneObject* dst = world().find(dstPath);
+    if (src == nullptr || dst == nullptr) {
+        world().log().write("Enemy_Health: CopyTransformsRecurse needs two objects; \"" +
+                            (src == nullptr ? srcPath : dstPath) + "\" is not one");
+        return;
+    }
+    CopyTransformsRecurse(src->transform(), dst->transform());
+}
+
 void Enemy_Health::reportDeath() {
     if (Level_Manager* lm = director()) lm->EnemyDead();
     else world().log().write("Enemy_Health: " + object().path() + " found no Level_Manager to report its death to");
@@ -215,5 +234,6 @@ void Enemy_Health::describe(rf::TypeBuilder<Enemy_Health>& t) {
     t.method("ApplyDamage", &H::applyFromConsole);
     t.method("DestoryEnemyForTesting", &H::DestoryEnemyForTesting);
     t.method("Die", &H::Die);
+    t.method("CopyTransformsRecurse", &H::copyPoseByPath);
     t.method("IsAlive", &H::isAlive);
 }

@@ -87,6 +87,8 @@ public:
 private:
     // Bound "ApplyDamage": a hit from the object at `attackerPath` (shot) or a blast centred there.
     void applyFromConsole(float damage, const std::string& Hit, const std::string& attackerPath, bool isExplosion);
+    // Bound "CopyTransformsRecurse": the objects by world path.
+    void copyPoseByPath(const std::string& srcPath, const std::string& dstPath);
     void reportDeath();
     void throwRagdoll(rf::SceneObject& body);
     Level_Manager* director();

@@ -309,6 +309,44 @@ TEST_F(EnemyHealthTest, AnEnemyWithoutCanvasOrTemplateHasNoBarButTakesHitsAndDie
     EXPECT_EQ(deaths(), 2);
 }
 
+TEST_F(EnemyHealthTest, TemplatesThatDoNotSpawnLeaveNoBarAndNoRagdollButOneDeath) {
+    start([&] {
+        health(kA).EnemyHealthObj = rf::SpawnTemplate("Enemies/NoSuchBar", &world().content());
+        health(kA).deadReplacement = rf::SpawnTemplate("Enemies/NoSuchRagdoll", &world().content());
+    });
+    EXPECT_EQ(logCount(kA + ": its health-bar template \"Enemies/NoSuchBar\" did not spawn"), 1);
+    EXPECT_FALSE(health(kA).HealthBarPanel);
+    shoot(kA, "Spine", 300.0f);
+    EXPECT_EQ(logCount(kA + ": its ragdoll \"Enemies/NoSuchRagdoll\" did not spawn"), 1);
+    frame();
+    EXPECT_NE(at(kA), nullptr) << "it stays where it fell";
+    EXPECT_TRUE(ragdolls().empty());
+    EXPECT_EQ(deaths(), 1);
+    shoot(kB, "Spine", 300.0f);
+    EXPECT_EQ(deaths(), 2) << "the other soldier dies as usual";
+    frame();
+    EXPECT_EQ(ragdolls().size(), 1u);
+}
+
+TEST_F(EnemyHealthTest, ThePoseIsCopiedByChildNamesOnly) {
+    start();
+    rf::SceneObject* src = world().createObject("Src");
+    rf::SceneObject* dst = world().createObject("Dst");
+    src->transform().setPosition(rf::Vec3(1, 2, 3));
+    rf::SceneObject* arm = world().createObject("Arm", src);
+    arm->transform().setPosition(rf::Vec3(5, 5, 5));
+    world().createObject("Hand", arm)->transform().setPosition(rf::Vec3(6, 5, 5));
+    rf::SceneObject* dstArm = world().createObject("Arm", dst);
+    rf::SceneObject* dstHand = world().createObject("Hand", dstArm);
+    rf::SceneObject* tail = world().createObject("Tail", dst);
+    tail->transform().setPosition(rf::Vec3(-1, 0, 0));
+    Enemy_Health::CopyTransformsRecurse(src->transform(), dst->transform());
+    EXPECT_EQ(dst->transform().position(), rf::Vec3(1, 2, 3));
+    EXPECT_EQ(dstArm->transform().position(), rf::Vec3(5, 5, 5));
+    EXPECT_EQ(dstHand->transform().position(), rf::Vec3(6, 5, 5));
+    EXPECT_EQ(tail->transform().position(), rf::Vec3(0, 2, 3)) << "no namesake: it keeps its place under dst";
+}
+
 // A body built in code with no hub on its root: every piece says so once and nothing breaks.
 TEST_F(EnemyHealthTest, AnEnemyWithoutAHubStandsAndDiesWithoutItsListeners) {
     start();
