@@ -8,7 +8,6 @@
 #include "enemy/enemy_animation.hpp"
 #include "enemy/enemy_health.hpp"
 #include "enemy/enemy_master.hpp"
-#include "enemy/enemy_nav_pause.hpp"
 #include "enemy_fixture.hpp"
 
 namespace enemy_test {
@@ -136,7 +135,6 @@ TEST_F(EnemyMasterSceneTest, ReactivatedListenersAreSubscribedExactlyOnce) {
     rf::SceneObject* soldier = at("/Soldiers/LoopNone");
     auto& hub = *soldier->getComponent<Enemy_Master>();
     auto& anim = *soldier->getComponent<Enemy_Animation>();
-    auto& pause = *soldier->getComponent<Enemy_NavPause>();
     EXPECT_EQ(hub.EventEnemyIdle.size(), 1u);
     EXPECT_EQ(hub.EventEnemyReachedNavTarget.size(), 1u);
     EXPECT_EQ(hub.EventEnemyDeductHealth.size(), 2u);  // animation and navigation pause
@@ -157,7 +155,6 @@ TEST_F(EnemyMasterSceneTest, ReactivatedListenersAreSubscribedExactlyOnce) {
     // Die: the animation and the navigation pause (the living body has no ragdoll bones).
     EXPECT_EQ(hub.EventEnemyDie.size(), 2u);
     EXPECT_EQ(hub.EventEnemyDeductHealth.size(), 2u);
-    (void)pause;
 }
 
 TEST_F(EnemyMasterSceneTest, AKillNeverRaisesTheDieEvent) {
