@@ -1,17 +1,607 @@
 #include "enemy/enemy_controller.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "core/log.hpp"
+#include "core/object.hpp"
+#include "core/random.hpp"
+#include "core/world.hpp"
+#include "enemy/enemy_master.hpp"
+#include "platform/render/render.hpp"
+
+namespace {
+
+// Content faults logged once per controller.
+enum Warning : std::uint32_t {
+    kNoAgent = 1u << 0,
+    kNoHub = 1u << 1,
+    kBadPausedTime = 1u << 2,
+    kBadAttackDelay = 1u << 3,
+    kBadWaypointName = 1u << 4,
+    kMissingWaypoint = 1u << 5,
+    kEmptyRoute = 1u << 6,
+    kBadFireDelay = 1u << 7,
+};
+
+constexpr const char* kPrefix = "Enemy_Controller: ";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// set-up and per frame
+
+void Enemy_Controller::OnCreate() {
+    agent = object().getComponent<rf::NavAgent>();
+    if (!agent) warnOnce(kNoAgent, object().path() + " has no NavAgent; it cannot walk its routes");
+    if (!Target) Target = world().findWithTag("Player");
+    enemyMaster = object().getComponent<Enemy_Master>();
+    if (!enemyMaster) warnOnce(kNoHub, object().path() + " has no Enemy_Master; its events go unheard");
+}
+
+void Enemy_Controller::OnBegin() {
+    totalClip = fireClip;
+    if (onStart) StartMove();
+    if (enemyState == EnemyState::Walking) ChangeSpeed(WalkSpeed);
+    else if (enemyState == EnemyState::Running) ChangeSpeed(RunningSpeed);
+}
+
+void Enemy_Controller::OnTick() {
+    if (loopType != LoopType::AI) return;
+    if (!isFiring && !RocketLauncher) {
+        if (rf::SceneObject* flash = BulletMuzzle.get())
+            if (auto* r = flash->getComponent<rf::MeshRenderer>()) r->setEnabled(false);
+    }
+    Enemy_Master* hub = enemyMaster.get();
+    switch (enemyState) {
+    case EnemyState::Shooting:
+        RotateTowardTarget();
+        break;
+    case EnemyState::Running:
+        if (hub) hub->CallEventEnemyWalking();
+        break;
+    case EnemyState::Walking:
+        if (onStartFiring) RotateTowardTarget();
+        if (hub) hub->CallEventEnemyWalking();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// route operations
+
+void Enemy_Controller::StartMove() {
+    rf::PathContainer* route = walkingPints.get();
+    if (route == nullptr) {
+        world().log().write(object().name() + " has no path! Please set Path Container.");
+        return;
+    }
+    waypoints.clear();
+    for (rf::Transform* t : route->points()) waypoints.emplace_back(&t->object());
+    const int n = length();
+    if (n == 0) {
+        warnOnce(kEmptyRoute, object().path() + ": its route " + route->object().path() + " has no waypoints");
+        return;
+    }
+    startPoint = std::clamp(startPoint, 0, n - 1);
+    if (reverse) {
+        std::reverse(waypoints.begin(), waypoints.end());
+        currentPoint = n - 1 - startPoint;
+    } else {
+        currentPoint = startPoint;
+    }
+    while (static_cast<int>(events.size()) < n) events.emplace_back();
+    Stop();
+    if (loopType == LoopType::AI) startSequence(AgentMove(), "AgentMove");
+    else startSequence(Move(), "Move");
+}
+
+void Enemy_Controller::SetPath(rf::Ref<rf::PathContainer> newPath) {
+    Stop();
+    moveToPath = true;
+    walkingPints = newPath;
+    StartMove();
+}
+
+void Enemy_Controller::setPathByName(const std::string& objectPath) {
+    rf::SceneObject* o = world().find(objectPath);
+    rf::PathContainer* path = o ? o->getComponent<rf::PathContainer>() : nullptr;
+    if (path == nullptr)
+        world().log().write(kPrefix + object().path() + ": no PathContainer at \"" + objectPath + "\"");
+    SetPath(rf::Ref<rf::PathContainer>(path));
+}
+
+void Enemy_Controller::Stop() {
+    stopAllSequences();
+    if (rf::NavAgent* a = agent.get(); a && a->enabled()) a->setStopped(true);
+}
+
+void Enemy_Controller::ResetToStart() {
+    Stop();
+    currentPoint = 0;
+    rf::PathContainer* route = walkingPints.get();
+    if (route == nullptr) return;
+    const std::vector<rf::Transform*> points = route->points();
+    if (!points.empty()) warpTo(&points.front()->object());
+}
+
+void Enemy_Controller::ChangeSpeed(float value) {
+    if (rf::NavAgent* a = agent.get()) a->speed = value;
+}
+
+void Enemy_Controller::Pause(float seconds) {
+    waiting = true;
+    if (rf::NavAgent* a = agent.get()) a->setStopped(true);
+    if (seconds > 0.0f) startSequence(Wait(seconds), "Wait");
+}
+
+rf::Sequence Enemy_Controller::Wait(float secs) {
+    co_await rf::WaitSeconds{secs};
+    Resume();
+}
+
+void Enemy_Controller::Resume() {
+    waiting = false;
+    if (rf::NavAgent* a = agent.get()) a->setStopped(false);
+}
+
+void Enemy_Controller::Reverse() {
+    reverse = !reverse;
+    if (reverse) {
+        startPoint = currentPoint - 1;
+    } else {
+        std::reverse(waypoints.begin(), waypoints.end());
+        startPoint = length() - currentPoint;
+    }
+    moveToPath = true;
+    StartMove();
+}
+
+void Enemy_Controller::GoToWaypoint(int index) {
+    const int n = length();
+    if (n == 0) return;
+    if (reverse) index = n - 1 - index;
+    index = std::clamp(index, 0, n - 1);
+    Stop();
+    currentPoint = index;
+    warpTo(waypointAt(index));
+    // Stop() halted the agent; the walk goes on from the new place.
+    if (rf::NavAgent* a = agent.get()) a->setStopped(false);
+    startSequence(NextWaypoint(), "NextWaypoint");
+}
+
+void Enemy_Controller::AgentGoToWaypoint(int index) {
+    const int n = length();
+    if (n == 0) return;
+    if (reverse) index = n - 1 - index;
+    index = std::clamp(index, 0, n - 1);
+    Stop();
+    currentPoint = index;
+    warpTo(waypointAt(index));
+    if (rf::NavAgent* a = agent.get()) a->setStopped(false);
+    startSequence(AgentNextWaypoint(), "AgentNextWaypoint");
+}
+
+void Enemy_Controller::RandomizeWaypoints() {
+    rf::PathContainer* route = walkingPints.get();
+    if (route == nullptr) return;
+    std::vector<rf::Ref<rf::SceneObject>> ordered;
+    for (rf::Transform* t : route->points()) ordered.emplace_back(&t->object());
+    waypoints = ordered;
+    rf::Random& rand = world().random();
+    for (int i = length() - 1; i >= 1; --i) std::swap(waypoints[i], waypoints[rand.range(0, i + 1)]);
+    if (currentPoint >= 0 && currentPoint < static_cast<int>(ordered.size())) {
+        rf::SceneObject* here = ordered[currentPoint].get();
+        for (auto& w : waypoints)
+            if (w.get() == here) {
+                std::swap(w, waypoints.front());
+                break;
+            }
+    }
+    rndIndex = 0;
+}
+
+void Enemy_Controller::OnWaypointChange(int index) {
+    if (reverse) index = length() - 1 - index;
+    if (index < 0 || index >= static_cast<int>(events.size())) return;
+    if (!events[index].empty()) events[index].invoke(world());
+}
+
+bool Enemy_Controller::routeEnded() const {
+    const int last = length() - 1;
+    return (loopType != LoopType::random && currentPoint == last) || rndIndex == last || (repeat && currentPoint == 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// route sequences
+
+rf::Sequence Enemy_Controller::Move() {
+    if (rf::NavAgent* a = liveAgent()) {
+        a->setStopped(false);
+        a->updateRotation = updateRotation;
+    }
+    if (moveToPath) {
+        setDestinationTo(currentPoint);
+        co_await WaitForDestination();
+    }
+    if (loopType == LoopType::random) {
+        startSequence(ReachedEnd(), "ReachedEnd");
+    } else if (moveToPath) {
+        startSequence(NextWaypoint(), "NextWaypoint");
+    } else {
+        GoToWaypoint(startPoint);
+    }
+    moveToPath = false;
+}
+
+rf::Sequence Enemy_Controller::NextWaypoint() {
+    const int n = length();
+    if (n == 0) co_return;
+    OnWaypointChange(currentPoint);
+    co_await rf::EndOfFrame{};
+    while (waiting) co_await rf::WaitSeconds{0.2f};
+
+    int destination = -1;
+    if (loopType == LoopType::random) {
+        rndIndex = std::min(rndIndex + 1, n - 1);
+        rf::SceneObject* next = waypointAt(rndIndex);
+        const int named = next ? indexFromName(next->name()) : -1;
+        if (named >= 0) {
+            currentPoint = named;
+        } else if (next != nullptr) {
+            warnOnce(kBadWaypointName, object().path() + ": waypoint " + next->path() +
+                                           " of a random route is not named \"Waypoint N\"; its place in the route is used");
+            if (rf::PathContainer* route = walkingPints.get()) {
+                const auto points = route->points();
+                for (std::size_t i = 0; i < points.size(); ++i)
+                    if (&points[i]->object() == next) currentPoint = static_cast<int>(i);
+            }
+        }
+        destination = rndIndex;
+    } else {
+        currentPoint += (loopType == LoopType::pingPong && repeat) ? -1 : 1;
+    }
+    currentPoint = std::clamp(currentPoint, 0, n - 1);
+    if (destination < 0) destination = currentPoint;
+    setDestinationTo(destination);
+    co_await WaitForDestination();
+
+    if (routeEnded()) startSequence(ReachedEnd(), "ReachedEnd");
+    else startSequence(NextWaypoint(), "NextWaypoint");
+}
+
+rf::Sequence Enemy_Controller::AgentMove() {
+    if (isEnemyAert && WaitForAlert) {
+        co_await rf::WaitSeconds{AlertTime};
+        WaitForAlert = false;
+    }
+    if (enemyState == EnemyState::Walking) ChangeSpeed(WalkSpeed);
+    else if (enemyState == EnemyState::Running || enemyState == EnemyState::Shooting) ChangeSpeed(RunningSpeed);
+    if (rf::NavAgent* a = liveAgent()) {
+        a->setStopped(false);
+        a->updateRotation = updateRotation;
+    }
+    if (moveToPath) {
+        setDestinationTo(currentPoint);
+        if (onStartFiring) {
+            if (Enemy_Master* hub = enemyMaster.get()) hub->CallEventEnemyEngage();
+            isFiring = true;
+        }
+        co_await WaitForDestination();
+    }
+    if (isEnemyAert) {
+        if (onStartGoToCover) startSequence(WaitInCover(), "WaitInCover");
+        else startSequence(AgentAlertBeh(), "AgentAlertBeh");
+    } else if (moveToPath) {
+        startSequence(AgentNextWaypoint(), "AgentNextWaypoint");
+    } else {
+        AgentGoToWaypoint(startPoint);
+    }
+    moveToPath = false;
+}
+
+rf::Sequence Enemy_Controller::AgentNextWaypoint() {
+    const int n = length();
+    if (n == 0) co_return;
+    OnWaypointChange(currentPoint);
+    co_await rf::EndOfFrame{};
+    // A pause drawn as 0 would start no resume timer and hold the patrol for good: skip it.
+    const float pause = drawBetween(PausedTime, "PausedTime", 0.0f);
+    if (pause > 0.0f) Pause(pause);
+    while (waiting) co_await rf::WaitSeconds{0.2f};
+
+    currentPoint += (EnemyPingPong && repeat) ? -1 : 1;
+    currentPoint = std::clamp(currentPoint, 0, n - 1);
+    setDestinationTo(currentPoint);
+    co_await WaitForDestination();
+
+    if (routeEnded()) startSequence(ReachedEnd(), "ReachedEnd");
+    else startSequence(AgentNextWaypoint(), "AgentNextWaypoint");
+}
+
+rf::Sequence Enemy_Controller::WaitForDestination() {
+    co_await rf::EndOfFrame{};
+    while (agent && agent->pathPending()) co_await rf::WaitSeconds{0.2f};
+    co_await rf::EndOfFrame{};
+    constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+    for (;;) {
+        if (rf::NavAgent* a = agent.get()) {
+            const float remaining = a->remainingDistance();
+            const bool far = std::isinf(remaining) || remaining - a->stoppingDistance > kTiny;
+            if (!far && a->pathStatus() == rf::NavPathStatus::Complete) co_return;
+        }
+        co_await rf::NextFrame{};
+    }
+}
+
+rf::Sequence Enemy_Controller::ReachedEnd() {
+    world().log().write("DesReached");
+    const int n = length();
+    if (n == 0) co_return;
+    switch (loopType) {
+    case LoopType::none:
+        OnWaypointChange(n - 1);
+        co_return;
+    case LoopType::loop:
+        OnWaypointChange(n - 1);
+        if (closeLoop) {
+            setDestinationTo(0);
+            co_await WaitForDestination();
+        } else {
+            warpTo(waypointAt(0));
+        }
+        currentPoint = 0;
+        break;
+    case LoopType::pingPong:
+    case LoopType::AI:
+        repeat = !repeat;
+        break;
+    case LoopType::random:
+        RandomizeWaypoints();
+        break;
+    }
+    if (loopType != LoopType::AI) startSequence(NextWaypoint(), "NextWaypoint");
+    else if (isEnemyAert) startSequence(AgentAlertBeh(), "AgentAlertBeh");
+    else startSequence(AgentNextWaypoint(), "AgentNextWaypoint");
+}
+
+// ---------------------------------------------------------------------------------------------
+// alert
+
 void Enemy_Controller::GetAlert() {
     if (isEnemyAert) return;
     isEnemyAert = true;
+    if (isHideAndFireOnly) {
+        enemyState = EnemyState::IdleState;
+        Stop();
+        if (Enemy_Master* hub = enemyMaster.get()) hub->CallEventEnemyIdle();
+        startSequence(AgentHideAndHide(), "AgentHideAndHide");
+        return;
+    }
+    if (onStartFiring && !isRocketLauncher) {
+        enemyState = EnemyState::Walking;
+        ChangeSpeed(WalkSpeed);
+    } else {
+        enemyState = EnemyState::Running;
+        ChangeSpeed(RunningSpeed);
+    }
+    Stop();
+    moveToPath = true;
+    walkingPints = AttackingPoints;
+    StartMove();
 }
 
 void Enemy_Controller::SetEnemytoDefualtState() {
     isEnemyAert = false;
-    stopAllSequences();
+    isFiring = false;
+    Stop();
+    enemyState = EnemyState::Walking;
 }
 
+void Enemy_Controller::RotateTowardTarget() {
+    rf::SceneObject* target = Target.get();
+    if (target == nullptr) return;
+    rf::Transform& self = transform();
+    const rf::Vec3 to = target->transform().position() - self.position();
+    if (isRocketLauncher) {
+        if (glm::length(to) > 1e-6f) self.setRotation(rf::lookRotation(glm::normalize(to)));
+        return;
+    }
+    const rf::Vec3 flat(to.x, 0.0f, to.z);
+    if (glm::length(flat) <= 1e-6f) return;
+    const rf::Quat goal = rf::lookRotation(glm::normalize(flat));
+    const float t = std::clamp(10.0f * world().time().deltaTime, 0.0f, 1.0f);
+    self.setRotation(glm::slerp(self.rotation(), goal, t));
+}
+
+void Enemy_Controller::CanCrouching(int i) {
+    if (Enemy_Master* hub = enemyMaster.get()) hub->CallEventEnemyCrouching(i == 3);
+}
+
+void Enemy_Controller::StateCheck() {
+    if (Hide_And_Fire.empty()) {
+        hideAndFire = 0;
+        return;
+    }
+    if (HideAndFireIndex < 0 || HideAndFireIndex >= static_cast<int>(Hide_And_Fire.size())) HideAndFireIndex = 0;
+    hideAndFire = Hide_And_Fire[HideAndFireIndex];
+    HideAndFireIndex += 1;
+    if (HideAndFireIndex >= static_cast<int>(Hide_And_Fire.size())) HideAndFireIndex = 0;
+}
+
+rf::Sequence Enemy_Controller::WaitInCover() {
+    if (Enemy_Master* hub = enemyMaster.get()) {
+        hub->CallEventSetDisengage();
+        hub->CallEventEnemyCrouching(true);
+    }
+    enemyState = EnemyState::IdleState;
+    co_await rf::WaitSeconds{drawBetween(AttackDelay, "AttackDelay", 0.0f)};
+    startSequence(AgentAlertBeh(), "AgentAlertBeh");
+}
+
+rf::Sequence Enemy_Controller::AgentAlertBeh() {
+    // Placeholder until the cover cycle lands: the enemy holds its cover point.
+    OnWaypointChange(currentPoint);
+    co_await rf::EndOfFrame{};
+}
+
+rf::Sequence Enemy_Controller::AgentHideAndHide() {
+    // Placeholder until the fire-and-hide cycle lands: the alert delay, then the enemy holds.
+    if (isEnemyAert && WaitForAlert) {
+        co_await rf::WaitSeconds{AlertTime};
+        WaitForAlert = false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// helpers
+
+rf::SceneObject* Enemy_Controller::waypointAt(int index) const {
+    if (index < 0 || index >= length()) return nullptr;
+    return waypoints[index].get();
+}
+
+bool Enemy_Controller::setDestinationTo(int index) {
+    rf::SceneObject* w = waypointAt(index);
+    if (w == nullptr) {
+        warnOnce(kMissingWaypoint, object().path() + ": waypoint " + std::to_string(index) + " of its route is gone");
+        return false;
+    }
+    rf::NavAgent* a = liveAgent();
+    return a != nullptr && a->setDestination(w->transform().position());
+}
+
+bool Enemy_Controller::warpTo(rf::SceneObject* waypoint) {
+    rf::NavAgent* a = liveAgent();
+    if (waypoint == nullptr || a == nullptr) return false;
+    return a->warp(waypoint->transform().position());
+}
+
+int Enemy_Controller::indexFromName(const std::string& name) {
+    constexpr std::string_view kStem = "Waypoint ";
+    if (name.size() <= kStem.size() || std::string_view(name).substr(0, kStem.size()) != kStem) return -1;
+    int value = -1;
+    const char* first = name.data() + kStem.size();
+    const char* last = name.data() + name.size();
+    auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end != last || value < 0) return -1;
+    return value;
+}
+
+float Enemy_Controller::drawBetween(const std::vector<float>& range, const char* field, float fallback) {
+    if (range.size() < 2) {
+        const std::uint32_t bit = std::string_view(field) == "PausedTime"    ? kBadPausedTime
+                                  : std::string_view(field) == "AttackDelay" ? kBadAttackDelay
+                                                                             : kBadFireDelay;
+        warnOnce(bit, object().path() + ": " + field + " needs two values [min, max]; the step is skipped");
+        return fallback;
+    }
+    return world().random().range(range[0], range[1]);
+}
+
+rf::NavAgent* Enemy_Controller::liveAgent() {
+    rf::NavAgent* a = agent.get();
+    if (a == nullptr) warnOnce(kNoAgent, object().path() + " has no NavAgent; it cannot walk its routes");
+    return a;
+}
+
+void Enemy_Controller::warnOnce(std::uint32_t bit, const std::string& message) {
+    if ((warned_ & bit) != 0) return;
+    warned_ |= bit;
+    world().log().write(kPrefix + message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// description
+
 void Enemy_Controller::describe(rf::TypeBuilder<Enemy_Controller>& t) {
-    t.field("isEnemyAert", &Enemy_Controller::isEnemyAert);
-    t.method("GetAlert", &Enemy_Controller::GetAlert);
-    t.method("SetEnemytoDefualtState", &Enemy_Controller::SetEnemytoDefualtState);
+    using C = Enemy_Controller;
+    t.field("walkingPints", &C::walkingPints);
+    t.field("AttackingPoints", &C::AttackingPoints);
+    t.field("onStart", &C::onStart);
+    t.field("moveToPath", &C::moveToPath);
+    t.field("reverse", &C::reverse);
+    t.field("startPoint", &C::startPoint);
+    t.field("currentPoint", &C::currentPoint);
+    t.field("closeLoop", &C::closeLoop);
+    t.field("updateRotation", &C::updateRotation);
+    t.field("events", &C::events);
+    t.field("loopType", &C::loopType);
+    t.field("enemyState", &C::enemyState);
+    t.field("isEnemyAert", &C::isEnemyAert);
+    t.field("AlertTime", &C::AlertTime);
+    t.field("EnemyPingPong", &C::EnemyPingPong);
+    t.field("PingPongWhileAttack", &C::PingPongWhileAttack);
+    t.field("WalkSpeed", &C::WalkSpeed);
+    t.field("RunningSpeed", &C::RunningSpeed);
+    t.field("FireRate", &C::FireRate);
+    t.field("ReloadDelay", &C::ReloadDelay);
+    t.field("fireClip", &C::fireClip);
+    t.field("isRocketLauncher", &C::isRocketLauncher);
+    t.field("RocketLauncher", &C::RocketLauncher);
+    t.field("bulletObject", &C::bulletObject);
+    t.field("Damage", &C::Damage);
+    t.field("inaccuracy", &C::inaccuracy);
+    t.field("totalClip", &C::totalClip);
+    t.field("onStartFiring", &C::onStartFiring);
+    t.field("onStartGoToCover", &C::onStartGoToCover);
+    t.field("CanReload", &C::CanReload);
+    t.field("ReloadAnim", &C::ReloadAnim);
+    t.field("isHideAndFireOnly", &C::isHideAndFireOnly);
+    t.field("PausedTime", &C::PausedTime);
+    t.field("AttackDelay", &C::AttackDelay);
+    t.field("FireDelay", &C::FireDelay);
+    t.field("Hide_And_Fire", &C::Hide_And_Fire);
+    t.field("waypoints", &C::waypoints);
+    t.field("repeat", &C::repeat);
+    t.field("agent", &C::agent);
+    t.field("rndIndex", &C::rndIndex);
+    t.field("waiting", &C::waiting);
+    t.field("enemyMaster", &C::enemyMaster);
+    t.field("Target", &C::Target);
+    t.field("bulletSpawn", &C::bulletSpawn);
+    t.field("BulletMuzzle", &C::BulletMuzzle);
+    t.field("fireRotation", &C::fireRotation);
+    t.field("TimeToFire", &C::TimeToFire);
+    t.field("reloadTime", &C::reloadTime);
+    t.field("isFiring", &C::isFiring);
+    t.field("WaitForAlert", &C::WaitForAlert);
+    t.field("HideAndFireIndex", &C::HideAndFireIndex);
+    t.field("hideAndFire", &C::hideAndFire);
+
+    t.method("StartMove", &C::StartMove);
+    t.method("SetPath", &C::setPathByName);
+    t.method("Stop", &C::Stop);
+    t.method("ResetToStart", &C::ResetToStart);
+    t.method("ChangeSpeed", &C::ChangeSpeed);
+    t.method("Pause", &C::pauseNow);
+    t.method("Pause", &C::Pause);
+    t.method("Wait", &C::Wait);
+    t.method("Resume", &C::Resume);
+    t.method("Reverse", &C::Reverse);
+    t.method("GoToWaypoint", &C::GoToWaypoint);
+    t.method("AgentGoToWaypoint", &C::AgentGoToWaypoint);
+    t.method("RandomizeWaypoints", &C::RandomizeWaypoints);
+    t.method("OnWaypointChange", &C::OnWaypointChange);
+    t.method("Move", &C::Move);
+    t.method("NextWaypoint", &C::NextWaypoint);
+    t.method("AgentMove", &C::AgentMove);
+    t.method("AgentNextWaypoint", &C::AgentNextWaypoint);
+    t.method("WaitForDestination", &C::WaitForDestination);
+    t.method("ReachedEnd", &C::ReachedEnd);
+    t.method("GetAlert", &C::GetAlert);
+    t.method("SetEnemytoDefualtState", &C::SetEnemytoDefualtState);
+    t.method("RotateTowardTarget", &C::RotateTowardTarget);
+    t.method("CanCrouching", &C::CanCrouching);
+    t.method("StateCheck", &C::StateCheck);
+    t.method("WaitInCover", &C::WaitInCover);
+    t.method("AgentAlertBeh", &C::AgentAlertBeh);
+    t.method("AgentHideAndHide", &C::AgentHideAndHide);
+    t.method("RouteEnded", &C::routeEnded);
+    t.method("IsAlerted", &C::isAlerted);
 }

@@ -3,5 +3,6 @@
 
 #include "core/reflection.hpp"
 
-// Registers Enemy_Controller and Enemy_Health.
+// Registers Enemy_Master, Enemy_Controller, Enemy_Health, Enemy_DamageHandler,
+// Enemy_RagdollActivation, Enemy_NavPause and Enemy_Animation.
 void registerEnemyTypes(rf::TypeRegistry& registry);
