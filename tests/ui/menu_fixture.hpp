@@ -49,10 +49,10 @@ protected:
         start();
     }
 
-    // Loads a scene at once; it is live after the frame this runs.
+    // Loads a scene: it switches at the end of the first frame and begins in the second.
     void load(const std::string& scene) {
         ASSERT_TRUE(world().loadScene(scene)) << scene;
-        frame();
+        frames(2);
     }
     void frame() { world().step(1.0f / 60); }
     void frames(int n) {
