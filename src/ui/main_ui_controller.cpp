@@ -232,6 +232,7 @@ void MainUIController::ButtonClickMusic() { clickSound(); }
 
 void MainUIController::spawnPopUp(const std::string& title, const std::string& msg, const std::string& btnText,
                                   const std::string& action, bool withExit) {
+    if (PopUp.empty()) return report_.missing(*this, "PopUp");
     if (GenericPopUp* p = GenericPopUp::spawn(world(), PopUp, &object())) p->SetPopUp(title, msg, btnText, action, withExit);
 }
 

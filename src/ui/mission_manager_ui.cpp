@@ -141,6 +141,7 @@ void MissionManagerUI::RateUsPop() {
     if (!ref_MainUIController) ref_MainUIController = world().findObjectOfType<MainUIController>();
     MainUIController* menu = ref_MainUIController.get();
     if (menu == nullptr) return report_(*this, "no main menu controller; the rate-us pop-up is not shown");
+    if (menu->PopUp.empty()) return report_(*this, "the main menu's PopUp is not set; the rate-us pop-up is not shown");
     if (GenericPopUp* p = GenericPopUp::spawn(world(), menu->PopUp, &menu->object()))
         p->SetPopUp("RATE US", "IF YOU LIKE OUR GAME PLEASE RATE US 5 STAR THANKS...", "RATE US", "RATEUS", true);
 }

@@ -148,6 +148,7 @@ void WeaponUIController::UpdateGrenadeUI() {
 }
 
 void WeaponUIController::NotEnoughCoinsPopUp() {
+    if (GenericPopUp.empty()) return report_.missing(*this, "GenericPopUp");
     if (::GenericPopUp* p = ::GenericPopUp::spawn(world(), GenericPopUp, Canvas.get()))
         p->SetPopUp("NOT ENOUGH CASH", "WATCH VIDEO AD TO GET 200 FREE CASH", "WATCH ADS", "FreeCash", true);
 }
