@@ -25,13 +25,12 @@ int CustomAdsController::totalWeight() const {
 
 int CustomAdsController::pickEntry(int a) const {
     // Subtract weights from the start until a is used up; the last one subtracted is drawn.
-    int chosen = -1;
+    // A value past the total (never drawn) walks off the end and shows nothing.
     for (std::size_t i = 0; i < adsData.size(); ++i) {
         a -= adsData[i].priorityToShow;
-        chosen = static_cast<int>(i);
-        if (a <= 0) break;
+        if (a <= 0) return static_cast<int>(i);
     }
-    return chosen;
+    return -1;
 }
 
 void CustomAdsController::ShowAd() {

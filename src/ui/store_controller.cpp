@@ -61,6 +61,9 @@ void StoreController::MediKitClicked(int id) {
     } else {
         wallet->consumeCoins(price);
         wallet->GiveMediKit(count);
+        // The menu's balances show behind the panel: keep them true too.
+        if (!ref_MainUIController) ref_MainUIController = world().findObjectOfType<MainUIController>();
+        if (MainUIController* menu = ref_MainUIController.get()) menu->updateTotalCoinsText();
     }
     UpdateUI();
 }

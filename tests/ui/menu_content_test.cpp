@@ -123,6 +123,18 @@ TEST_F(MenuContent, AWatchedFreeCashVideoPaysAndShowsTheCompletePanel) {
     EXPECT_FALSE(UltimatePluginManager::Instance()->bannerShown()) << "the menu hides the banner it asked for";
 }
 
+TEST_F(MenuContent, BuyingMedikitsKeepsTheMenuBalancesTrue) {
+    prefs().setString("PrivacyPolicy", "Consented");
+    load("MainMenuUI");
+    ASSERT_TRUE(tap("/Canvas/MainMenu/StoreButton"));
+    ASSERT_TRUE(tap("/Canvas/StorePanel/Window/Offer1/BuyButton"));
+    EXPECT_EQ(prefs().getInt("TotalCoins"), 500);
+    EXPECT_EQ(prefs().getInt("mediKitPack"), 2 + 3);
+    EXPECT_EQ(text("/Canvas/StorePanel/Window/Cash"), "TOTAL CASH 500");
+    EXPECT_EQ(text("/Canvas/TopBar/CashValue"), "500");
+    EXPECT_EQ(text("/Canvas/GunStore/TotalCash"), "TOTAL CASH:500");
+}
+
 TEST_F(MenuContent, TheSelectionSceneLoadsTheGameplaySceneWithItsSliderFollowing) {
     load("LevelSelection");
     ASSERT_TRUE(tap("/Canvas/LevelModeButton"));

@@ -182,7 +182,7 @@ TEST_F(MenuScreens, TheHouseAdIsDrawnByWeight) {
     ASSERT_NE(ads, nullptr);
     const PickCase cases[] = {{{100, 100}, 0, 0}, {{100, 100}, 100, 0}, {{100, 100}, 101, 1}, {{100, 100}, 199, 1},
                               {{0, 100}, 0, 0},   {{0, 100}, 1, 1},     {{0, 100}, 99, 1},    {{50}, 49, 0},
-                              {{}, 0, -1}};
+                              {{50}, 50, 0},      {{50}, 51, -1},       {{}, 0, -1}};
     for (const PickCase& c : cases) {
         ads->adsData.clear();
         for (int w : c.weights) ads->adsData.push_back(CustomAdsData{{}, "", w});
