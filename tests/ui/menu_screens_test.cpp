@@ -5,8 +5,10 @@
 #include "economy/weapons_store_controller.hpp"
 #include "menu_fixture.hpp"
 #include "mission/mission_manager.hpp"
+#include "monetisation/ads_on_mission_status.hpp"
 #include "monetisation/custom_ads_controller.hpp"
 #include "monetisation/custom_ads_url.hpp"
+#include "ui/generic_pop_up.hpp"
 #include "ui/main_menu_tutorial.hpp"
 #include "ui/main_ui_controller.hpp"
 #include "ui/mission_manager_ui.hpp"
@@ -77,10 +79,45 @@ TEST_F(MenuScreens, StartingTwiceLoadsOnceAndWithoutAWeaponOnlyThePopUpShows) {
     menu->OpenMenu("StartGame");
     menu->OpenMenu("StartGame");
     EXPECT_TRUE(menu->loadingStarted());
-    run(1.1f);
+    EXPECT_EQ(AdsOnMissionStatus::loadingAdCounter(), 2);
+    run(0.6f);
+    EXPECT_EQ(AdsOnMissionStatus::loadingAdCounter(), 0) << "the first start of a run asks for the loading ad";
+    run(0.5f);
     EXPECT_EQ(logCount("was refused"), 0);  // a second asynchronous load would be refused
     ASSERT_TRUE(awaitLoad());
     EXPECT_EQ(world().sceneName(), "GamePlay_Final_2");
+}
+
+TEST_F(MenuScreens, TheQuitPanelQuitsOnYesAndClosesOnNo) {
+    openMenu();
+    menu->BackButtonPressed();
+    ASSERT_TRUE(active("/Canvas/ExitPanel"));
+    ASSERT_TRUE(tap("/Canvas/ExitPanel/Window/NoButton"));
+    EXPECT_FALSE(active("/Canvas/ExitPanel"));
+    EXPECT_FALSE(world().service<rf::App>()->quitRequested());
+    menu->OpenMenu("QuitGamePanel");
+    ASSERT_TRUE(tap("/Canvas/ExitPanel/Window/YesButton"));
+    EXPECT_TRUE(world().service<rf::App>()->quitRequested());
+}
+
+TEST_F(MenuScreens, OpenPopUpsActOnlyOnThemselves) {
+    openMenu();
+    menu->ShowRewardVideos();  // "FreeCash", with exit
+    menu->SetCustomPopUp("A", "B", "C", "Nothing");
+    std::vector<rf::SceneObject*> popUps;
+    for (const auto& child : find("/Canvas")->children())
+        if (child->name() == "GenericPopUp") popUps.push_back(child.get());
+    ASSERT_EQ(popUps.size(), 2u);
+    GenericPopUp* unknown = popUps[1]->getComponent<GenericPopUp>();
+    unknown->PopUpAction();
+    frame();
+    EXPECT_EQ(world().findObjectsOfType<GenericPopUp>().size(), 2u) << "an unknown action leaves it open";
+    popUps[0]->getComponent<GenericPopUp>()->PopUpAction();
+    frame();
+    const auto left = world().findObjectsOfType<GenericPopUp>();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0], unknown);
+    EXPECT_TRUE(active("/Canvas/FreeCashPanel/Window/VideoFailed")) << "no video is loaded";
 }
 
 struct SurvivalCase {
