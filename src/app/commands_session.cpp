@@ -1,7 +1,9 @@
 // Session commands: scenes, frames, time, the log, and the console itself.
 
+#include <chrono>
 #include <cmath>
 #include <ostream>
+#include <thread>
 
 #include "app/console.hpp"
 #include "app/console_commands.hpp"
@@ -58,12 +60,31 @@ void help(CommandCall& call) {
     for (const Command* c : call.console.commands()) call.out << c->usage << "  -- " << c->summary << '\n';
 }
 
+// Steps frames until no asynchronous scene load runs, for at most `seconds` of real time. The
+// parse runs on a worker thread, so how many frames it takes depends on the machine; scripts
+// wait for the outcome instead of a guessed time.
+void awaitLoad(CommandCall& call) {
+    const float seconds = call.floatArg(0, "the longest wait");
+    if (seconds < 0.0f) call.fail("the longest wait must not be negative");
+    const double frameTime = static_cast<double>(call.console.frameTime());
+    const auto limit = static_cast<long long>(std::ceil(static_cast<double>(seconds) / frameTime - 1e-4));
+    for (long long i = 0; i < limit && call.world.asyncLoadRunning(); ++i) {
+        call.console.stepFrames(1);
+        // Frames run faster than the worker here; give it the time a frame would have taken.
+        if (call.world.asyncLoadRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (call.world.asyncLoadRunning()) call.fail("the asynchronous scene load is still running");
+}
+
 }  // namespace
 
 void addSessionCommands(Console& console) {
     console.add({"load", "load SCENE", "loads the scene at once and runs one frame", 1, 1, false, loadScene});
     console.add({"frames", "frames N", "runs N frames", 1, 1, false, frames});
     console.add({"wait", "wait SECONDS", "runs frames for that much real time", 1, 1, false, wait});
+    console.add({"await-load", "await-load SECONDS",
+                 "runs frames until the asynchronous scene load has finished (at most SECONDS)", 1, 1, false,
+                 awaitLoad});
     console.add({"scene", "scene", "prints the loaded scene's name", 0, 0, false,
                  [](CommandCall& call) { call.out << call.world.sceneName() << '\n'; }});
     console.add({"time", "time", "prints game=G real=R scale=S", 0, 0, false, showTime});

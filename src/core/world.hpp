@@ -153,6 +153,9 @@ public:
     bool loadScene(std::string_view name);
     // Parses off the main thread; the switch happens at the start of a later frame.
     std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+    // An asynchronous load has started and not yet finished (its parse runs on real time, so
+    // headless runs wait for it by frames rather than by a fixed count).
+    bool asyncLoadRunning() const { return asyncLoad_ && !asyncLoad_->isDone(); }
     // Name of the loaded scene ("" before the first).
     const std::string& sceneName() const { return sceneName_; }
     // Drops loaded assets nothing references.
