@@ -3,5 +3,5 @@
 
 #include "core/reflection.hpp"
 
-// Registers UltimatePluginManager.
+// Registers UltimatePluginManager and CustomAdsController.
 void registerMonetisationTypes(rf::TypeRegistry& registry);

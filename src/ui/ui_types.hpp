@@ -3,5 +3,5 @@
 
 #include "core/reflection.hpp"
 
-// Registers InGameUIController and InGameTutorial.
+// Registers InGameUIController, InGameTutorial and BaseUI.
 void registerUiTypes(rf::TypeRegistry& registry);
