@@ -7,6 +7,7 @@
 #include "core/statics.hpp"
 #include "core/world.hpp"
 #include "monetisation/custom_ads_controller.hpp"
+#include "monetisation/ultimate_plugin_manager.hpp"
 
 namespace {
 
@@ -42,6 +43,18 @@ std::string joined(const Options& options) {
 }
 
 }  // namespace
+
+int& AdsOnMissionStatus::loadingAdCounter() {
+    static rf::StaticSlot<int> counter(2);
+    return counter.get();
+}
+
+void AdsOnMissionStatus::LevelLoadingAd() {
+    int& counter = loadingAdCounter();
+    if (++counter <= 1) return;
+    if (UltimatePluginManager* ads = UltimatePluginManager::Instance()) ads->ShowPauseMenuAd();
+    counter = 0;  // reset whether or not an ad was shown
+}
 
 Options AdsOnMissionStatus::completedOptions(int levelNo) {
     if (in(levelNo, {1, 12, 13, 16, 18, 19})) return {"UnityAd", "AdMob", "CB"};

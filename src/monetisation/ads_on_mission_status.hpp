@@ -1,17 +1,26 @@
 #pragma once
-// AdsOnMissionStatus: which interstitial the player sees when a mission ends. Two fixed tables
-// (completed, failed) give per level index an ordered list of networks to try ("UnityAd",
-// "AdMob", "CB" for the Audience Network); other levels get one of three orders at random. The
-// first network with a loaded interstitial shows it; when none is loaded a house ad shows.
+// AdsOnMissionStatus: chooses the interstitials around missions.
 //
-// The network adapters are not connected yet: no network reports a loaded interstitial, so
-// every request ends in the house ad. The chosen list is kept (lastOptions) and logged.
+// Loading ad: the first mission start of a run and every second start after it ask the
+// mediation manager for its pause-menu interstitial.
+//
+// End-of-mission ad: two fixed tables (completed, failed) give per level index an ordered list
+// of networks to try ("UnityAd", "AdMob", "CB" for the Audience Network); other levels get one
+// of three orders at random. The first network with a loaded interstitial shows it; when none
+// is loaded a house ad shows. The network adapters are not connected yet, so no network
+// reports a loaded interstitial and every request ends in the house ad; the list tried is kept
+// (lastOptions) and logged.
 
 #include <string>
 #include <vector>
 
 class AdsOnMissionStatus {
 public:
+    // Counts mission starts between loading ads (2 at start, so the first start asks).
+    static int& loadingAdCounter();
+    // Before the gameplay scene loads: every second call asks for an interstitial.
+    static void LevelLoadingAd();
+
     // End-of-mission ad after a completed level (0-based level index).
     static void AdOnMissionComplete(int levelNo);
     // End-of-mission ad after a failed level.

@@ -3,5 +3,5 @@
 
 #include "core/reflection.hpp"
 
-// Registers UltimatePluginManager and CustomAdsController.
+// Registers UltimatePluginManager, CustomAdsController and CustomAdsURL.
 void registerMonetisationTypes(rf::TypeRegistry& registry);

@@ -234,13 +234,21 @@ void InGameUIController::showResult(const char* resourcePath, const char* status
     else world().log().write(std::string("InGameUIController: \"") + resourcePath + "\" has no BaseUI; no result show");
 }
 
-rf::Sequence InGameUIController::MissionCompleted() {
+bool InGameUIController::claimResult(const char* sequence) {
+    // Claimed at the end of the wait, so a sequence stopped during its wait leaves the claim
+    // to the one that replaces it; a second one that gets this far records nothing again.
     if (resultSpawned) {
-        world().log().write("InGameUIController: a result screen is already under way; MissionCompleted ignored");
-        co_return;
+        world().log().write(std::string("InGameUIController: a result screen is already under way; ") + sequence +
+                            " ignored");
+        return false;
     }
-    resultSpawned = true;  // claimed now, so a second sequence cannot record progress again
+    resultSpawned = true;
+    return true;
+}
+
+rf::Sequence InGameUIController::MissionCompleted() {
     co_await rf::WaitSeconds{2.0f};
+    if (!claimResult("MissionCompleted")) co_return;
     if (MissionManager* mm = MissionManager::Instance()) {
         mm->CurrentMenu = "MissionSelection";
         mm->SetNextLevel();
@@ -251,13 +259,9 @@ rf::Sequence InGameUIController::MissionCompleted() {
 }
 
 rf::Sequence InGameUIController::LevelFailed() {
-    if (resultSpawned) {
-        world().log().write("InGameUIController: a result screen is already under way; LevelFailed ignored");
-        co_return;
-    }
-    resultSpawned = true;
     for (Enemy_Controller* e : world().findObjectsOfType<Enemy_Controller>()) e->SetEnemytoDefualtState();
     co_await rf::WaitSeconds{1.5f};
+    if (!claimResult("LevelFailed")) co_return;
     showResult("PrefabUI/MissionFailed", "Failed");
     if (InGameController* c = InGameController::Instance()) c->IsOnPlayerHudCanvas(false);
     EnableDisableCrossHair(false);

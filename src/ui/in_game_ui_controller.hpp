@@ -122,6 +122,8 @@ private:
     void showResult(const char* resourcePath, const char* status);
     // Sets waitForSceneToLoadComplete after 3 s of game time.
     rf::Sequence waitForSceneLoad();
+    // Takes the one result screen of this scene; false (one log line) when it is taken.
+    bool claimResult(const char* sequence);
     // The level has been completed or failed.
     bool levelEnded() const;
     // Shows or hides an optional object.
