@@ -224,6 +224,12 @@ void BaseUI::ShowRewardSecuessPopUp() {
     }
 }
 
+void BaseUI::ClosePopUps() {
+    clickSound();
+    if (rf::SceneObject* popUp = ShowRewardPopUp.get()) popUp->setActive(false);
+    if (rf::SceneObject* popUp = ShowVideoFailedPopUp.get()) popUp->setActive(false);
+}
+
 void BaseUI::CHANGESensitivity() {
     rf::Slider* bar = SensitivityBar.get();
     if (bar == nullptr) {
@@ -296,6 +302,7 @@ void BaseUI::describe(rf::TypeBuilder<BaseUI>& t) {
     t.method("Resume", &BaseUI::Resume);
     t.method("ShowRewardVideosGrenade", &BaseUI::ShowRewardVideosGrenade);
     t.method("ShowRewardSecuessPopUp", &BaseUI::ShowRewardSecuessPopUp);
+    t.method("ClosePopUps", &BaseUI::ClosePopUps);
     t.method("CHANGESensitivity", &BaseUI::CHANGESensitivity);
     t.method("PlayHitSound", &BaseUI::PlayHitSound);
     t.method("PlaytypeSound", &BaseUI::PlaytypeSound);

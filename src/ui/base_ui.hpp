@@ -69,6 +69,8 @@ public:
     void ShowRewardVideosGrenade();
     // A rewarded video paid out: the reward pop-up and fresh HUD counts.
     void ShowRewardSecuessPopUp();
+    // The pop-ups' OK button: hides the reward and video-failed pop-ups.
+    void ClosePopUps();
     // The sensitivity slider moved: stores its value under "Sensitivity" and gives it to the look.
     void CHANGESensitivity();
     // The result screens' hit sound, when sound is on.
