@@ -69,8 +69,10 @@ TEST_P(PauseTiming, OpensAtOnceOnlyAfterTheFirstSecondsOfPlay) {
     EXPECT_EQ(hud->spawnedPanel(), panels()[0]);
     EXPECT_EQ(scale(), 0.0f);
     EXPECT_FALSE(crossHair->activeSelf());
+    screen()->Resume();
     runFor(3.0f);
-    EXPECT_EQ(panels().size(), 1u) << c.what << ": the early press leaves no second panel behind";
+    EXPECT_TRUE(panels().empty()) << c.what << ": the second press left no panel waiting behind the first";
+    EXPECT_EQ(scale(), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PauseTiming,
