@@ -87,9 +87,10 @@ void InGameUIController::pauseClicked() {
 }
 
 void InGameUIController::PauseMenu() {
-    if (levelEnded()) {
+    if (resultShown()) {
         // A pause panel over a result screen would let Resume take the result screen away.
-        world().log().write("InGameUIController: the level has ended; the pause panel is not opened");
+        // Without one (a missing template) the pause panel stays the way home.
+        world().log().write("InGameUIController: a result screen is up; the pause panel is not opened");
         return;
     }
     EnableDisableCrossHair(false);
@@ -203,10 +204,7 @@ void InGameUIController::ResumeGameAfterVideo() {
 
 // ---- end of the level ----
 
-bool InGameUIController::levelEnded() const {
-    const InGameController* c = InGameController::Instance();
-    return resultSpawned || (c != nullptr && (c->isMissionComplete || c->isGameOver));
-}
+bool InGameUIController::resultShown() const { return resultPanel.get() != nullptr; }
 
 rf::SceneObject* InGameUIController::spawnPanel(const char* resourcePath) {
     rf::SceneObject* parent = Canvas_Ref.get();
@@ -230,6 +228,7 @@ rf::SceneObject* InGameUIController::spawnPanel(const char* resourcePath) {
 void InGameUIController::showResult(const char* resourcePath, const char* status) {
     rf::SceneObject* panel = spawnPanel(resourcePath);
     if (panel == nullptr) return;
+    resultPanel = panel;
     if (BaseUI* screen = panel->getComponentInChildren<BaseUI>(true)) startSequence(screen->GameStatusUI(status));
     else world().log().write(std::string("InGameUIController: \"") + resourcePath + "\" has no BaseUI; no result show");
 }

@@ -71,7 +71,7 @@ public:
     void TAPTOPlay();
     // The pause button: the pause panel now, or 2 s later when pressed early (once).
     void pauseClicked();
-    // Spawns the pause panel and freezes time (not once the level has ended).
+    // Spawns the pause panel and freezes time (not over a result screen).
     void PauseMenu();
     // The pause panel's resume: crosshair on, the last spawned panel destroyed.
     void DistroyThis();
@@ -124,12 +124,13 @@ private:
     rf::Sequence waitForSceneLoad();
     // Takes the one result screen of this scene; false (one log line) when it is taken.
     bool claimResult(const char* sequence);
-    // The level has been completed or failed.
-    bool levelEnded() const;
+    // A result screen of this scene is on the canvas.
+    bool resultShown() const;
     // Shows or hides an optional object.
     static void show(const rf::Ref<rf::SceneObject>& object, bool on);
 
     rf::Ref<rf::SceneObject> currentPanel;
+    rf::Ref<rf::SceneObject> resultPanel;  // the result screen once spawned
     bool waitForSceneToLoadComplete = false;
     bool isPausePressOnStart = false;
     bool resultSpawned = false;  // an end sequence has started: a second one is refused

@@ -207,6 +207,23 @@ TEST_F(HudTest, AMissingPanelTemplateNeitherOpensNorFreezes) {
     EXPECT_GE(logged("PrefabUI/PausePanel"), 1);
 }
 
+TEST_F(HudTest, WithoutAResultTemplateThePausePanelStaysTheWayOut) {
+    contentDir = ROUTEFIRE_TEST_DIR "/fixtures/hud/without_results";  // menu and pause panel only
+    setUpLevel();
+    hud->startSequence(hud->LevelFailed());
+    runFor(3.2f);  // past the failed screen's moment and the early-pause rule
+    EXPECT_TRUE(panels().empty());
+    EXPECT_GE(logged("PrefabUI/MissionFailed"), 1);
+    EXPECT_EQ(scale(), 1.0f) << "nothing frozen without a screen";
+    hud->pauseClicked();
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(panels()[0]->name(), "PausePanel");
+    screen()->Home();
+    step();
+    EXPECT_EQ(w().sceneName(), "MainMenuUI");
+    EXPECT_EQ(scale(), 1.0f);
+}
+
 TEST_F(HudTest, BothEndSequencesTogetherSpawnOneResultScreenAndRecordProgressOnce) {
     setUpLevel();
     hud->startSequence(hud->MissionCompleted());
