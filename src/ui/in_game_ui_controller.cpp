@@ -228,9 +228,14 @@ rf::SceneObject* InGameUIController::spawnPanel(const char* resourcePath) {
 void InGameUIController::showResult(const char* resourcePath, const char* status) {
     rf::SceneObject* panel = spawnPanel(resourcePath);
     if (panel == nullptr) return;
+    BaseUI* screen = panel->getComponentInChildren<BaseUI>(true);
+    if (screen == nullptr) {
+        // No buttons to leave by: the pause panel stays available.
+        world().log().write(std::string("InGameUIController: \"") + resourcePath + "\" has no BaseUI; no result show");
+        return;
+    }
     resultPanel = panel;
-    if (BaseUI* screen = panel->getComponentInChildren<BaseUI>(true)) startSequence(screen->GameStatusUI(status));
-    else world().log().write(std::string("InGameUIController: \"") + resourcePath + "\" has no BaseUI; no result show");
+    startSequence(screen->GameStatusUI(status));
 }
 
 bool InGameUIController::claimResult(const char* sequence) {

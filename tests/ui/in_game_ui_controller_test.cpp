@@ -207,22 +207,37 @@ TEST_F(HudTest, AMissingPanelTemplateNeitherOpensNorFreezes) {
     EXPECT_GE(logged("PrefabUI/PausePanel"), 1);
 }
 
-TEST_F(HudTest, WithoutAResultTemplateThePausePanelStaysTheWayOut) {
-    contentDir = ROUTEFIRE_TEST_DIR "/fixtures/hud/without_results";  // menu and pause panel only
+// A result screen that cannot run its show leaves the pause panel as the way home.
+struct BrokenResultCase {
+    const char* what;
+    bool completed;
+    const char* logLine;
+};
+
+class BrokenResult : public HudTest, public ::testing::WithParamInterface<BrokenResultCase> {};
+
+TEST_P(BrokenResult, LeavesThePausePanelAsTheWayOut) {
+    const BrokenResultCase& c = GetParam();
+    contentDir = ROUTEFIRE_TEST_DIR "/fixtures/hud/broken_results";
     setUpLevel();
-    hud->startSequence(hud->LevelFailed());
-    runFor(3.2f);  // past the failed screen's moment and the early-pause rule
-    EXPECT_TRUE(panels().empty());
-    EXPECT_GE(logged("PrefabUI/MissionFailed"), 1);
-    EXPECT_EQ(scale(), 1.0f) << "nothing frozen without a screen";
+    hud->startSequence(c.completed ? hud->MissionCompleted() : hud->LevelFailed());
+    runFor(3.2f);  // past the result screen's moment and the early-pause rule
+    EXPECT_TRUE(panels().empty()) << c.what;
+    EXPECT_GE(logged(c.logLine), 1) << c.what;
+    EXPECT_EQ(scale(), 1.0f) << c.what << ": nothing frozen without a screen";
     hud->pauseClicked();
-    ASSERT_NE(screen(), nullptr);
-    EXPECT_EQ(panels()[0]->name(), "PausePanel");
+    ASSERT_NE(screen(), nullptr) << c.what;
+    EXPECT_EQ(screen()->object().name(), "PausePanel");
     screen()->Home();
     step();
-    EXPECT_EQ(w().sceneName(), "MainMenuUI");
+    EXPECT_EQ(w().sceneName(), "MainMenuUI") << c.what;
     EXPECT_EQ(scale(), 1.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenResult,
+    ::testing::Values(BrokenResultCase{"completed screen missing", true, "PrefabUI/MissionCompleted"},
+                      BrokenResultCase{"failed screen without BaseUI", false, "has no BaseUI"}));
 
 TEST_F(HudTest, BothEndSequencesTogetherSpawnOneResultScreenAndRecordProgressOnce) {
     setUpLevel();
