@@ -1,7 +1,18 @@
 #pragma once
-// AdsOnMissionStatus: chooses the interstitials around missions. So far the loading ad: the
-// first mission start of a run and every second start after it ask the mediation manager for
-// its pause-menu interstitial. The end-of-mission tables come with the result screens.
+// AdsOnMissionStatus: chooses the interstitials around missions.
+//
+// Loading ad: the first mission start of a run and every second start after it ask the
+// mediation manager for its pause-menu interstitial.
+//
+// End-of-mission ad: two fixed tables (completed, failed) give per level index an ordered list
+// of networks to try ("UnityAd", "AdMob", "CB" for the Audience Network); other levels get one
+// of three orders at random. The first network with a loaded interstitial shows it; when none
+// is loaded a house ad shows. The network adapters are not connected yet, so no network
+// reports a loaded interstitial and every request ends in the house ad; the list tried is kept
+// (lastOptions) and logged.
+
+#include <string>
+#include <vector>
 
 class AdsOnMissionStatus {
 public:
@@ -9,4 +20,21 @@ public:
     static int& loadingAdCounter();
     // Before the gameplay scene loads: every second call asks for an interstitial.
     static void LevelLoadingAd();
+
+    // End-of-mission ad after a completed level (0-based level index).
+    static void AdOnMissionComplete(int levelNo);
+    // End-of-mission ad after a failed level.
+    static void AdOnMissionFailed(int levelNo);
+    // Shows the first loaded network of the list, else a house ad.
+    static void CallAdWithOption(const std::vector<std::string>& adsOptions);
+    // One of the three fixed orders, drawn 21 / 19 / 60 in 100.
+    static void ShowRadomAdFromAll();
+
+    // The option list of a completed (or failed) level; empty for levels outside the table.
+    static std::vector<std::string> completedOptions(int levelNo);
+    static std::vector<std::string> failedOptions(int levelNo);
+    // The list the last request tried, in order.
+    static const std::vector<std::string>& lastOptions();
+    // Whether the current end-of-mission request has shown an ad.
+    static bool isSelectedAdShown();
 };

@@ -5,7 +5,9 @@
 #include "core/world.hpp"
 #include "economy/store_manager.hpp"
 #include "mission/mission_manager.hpp"
+#include "ui/base_ui.hpp"
 #include "ui/generic_pop_up.hpp"
+#include "ui/in_game_ui_controller.hpp"
 #include "ui/main_ui_controller.hpp"
 #include "ui/store_controller.hpp"
 
@@ -37,6 +39,7 @@ void UltimatePluginManager::OnVideoComplete(const std::string& reward) {
     MainUIController* menu = world().findObjectOfType<MainUIController>();
     if (reward == "MediKit") {
         wallet->GiveMediKit(1);
+        if (BaseUI* screen = world().findObjectOfType<BaseUI>()) screen->ShowRewardSecuessPopUp();
     } else if (reward == "FreeCash") {
         wallet->addCoins(200);
         if (menu != nullptr) menu->ShowRewardSecuessPopUp();
@@ -50,9 +53,12 @@ void UltimatePluginManager::OnVideoComplete(const std::string& reward) {
                 p->SetPopUp("REWARDED VIDEO COMPLETE", "CONGRATULATIONS YOU HAVE BEEN REWARDED WITH 200 CASH", "OK",
                             "OK", false);
         }
-    } else if (reward == "Grenade" || reward == "GrenadeOnGameOver") {
-        // The in-game follow-up panels come with the HUD and result screens.
+    } else if (reward == "Grenade") {
         wallet->GiveGrenade(2);
+        if (InGameUIController* hud = world().findObjectOfType<InGameUIController>()) hud->OpenVideoSuccessful();
+    } else if (reward == "GrenadeOnGameOver") {
+        wallet->GiveGrenade(2);
+        if (BaseUI* screen = world().findObjectOfType<BaseUI>()) screen->ShowRewardSecuessPopUp();
     }
 }
 

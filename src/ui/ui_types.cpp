@@ -1,5 +1,6 @@
 #include "ui/ui_types.hpp"
 
+#include "ui/base_ui.hpp"
 #include "ui/generic_pop_up.hpp"
 #include "ui/in_game_tutorial.hpp"
 #include "ui/in_game_ui_controller.hpp"
@@ -22,4 +23,5 @@ void registerUiTypes(rf::TypeRegistry& registry) {
     registry.add<StoreController>("StoreController");
     registry.add<GenericPopUp>("GenericPopUp");
     registry.add<MainMenuTutorial>("MainMenuTutorial");
+    registry.add<BaseUI>("BaseUI");
 }

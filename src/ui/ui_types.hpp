@@ -3,5 +3,5 @@
 
 #include "core/reflection.hpp"
 
-// Registers the in-game HUD and tutorial and the menu screens, pop-up and consent gate.
+// Registers the in-game HUD and tutorial and the result and pause panels, the menu screens, pop-up and consent gate.
 void registerUiTypes(rf::TypeRegistry& registry);

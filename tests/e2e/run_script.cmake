@@ -1,17 +1,20 @@
 # Runs one console script with the built program: fails on a non-zero exit, and on output that
-# differs from EXPECTED when that is given.
-# OVERLAY, when given, names files copied over a scratch copy of CONTENT first.
-if(OVERLAY)
-  set(scratch ${PREFS}.content)
-  file(REMOVE_RECURSE ${scratch})
-  file(COPY ${CONTENT}/ DESTINATION ${scratch})
-  file(COPY ${OVERLAY}/ DESTINATION ${scratch})
-  set(CONTENT ${scratch})
-endif()
+# differs from EXPECTED when that is given. With OVERLAY, the script runs on a copy of CONTENT
+# with the OVERLAY directory laid over it (test scenes next to the shipped prefabs).
 file(REMOVE ${PREFS} ${PREFS}-wal ${PREFS}-shm)
-execute_process(COMMAND ${BINARY} exec ${SCRIPT} --content ${CONTENT} --prefs ${PREFS}
+set(dir ${CONTENT})
+if(OVERLAY)
+  set(dir ${PREFS}.content)
+  file(REMOVE_RECURSE ${dir})
+  file(COPY ${CONTENT}/ DESTINATION ${dir})
+  file(COPY ${OVERLAY}/ DESTINATION ${dir})
+endif()
+execute_process(COMMAND ${BINARY} exec ${SCRIPT} --content ${dir} --prefs ${PREFS}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 file(REMOVE ${PREFS} ${PREFS}-wal ${PREFS}-shm)
+if(OVERLAY)
+  file(REMOVE_RECURSE ${dir})
+endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${SCRIPT} exited with ${rc}\n${out}\n${err}")
 endif()
