@@ -1,5 +1,6 @@
 #include "mission/mission_types.hpp"
 
+#include "mission/fps_weapon_shell_handle.hpp"
 #include "mission/game_manager_master.hpp"
 #include "mission/game_manager_references.hpp"
 #include "mission/game_manager_toggle_cursor.hpp"
@@ -26,4 +27,5 @@ void registerMissionTypes(rf::TypeRegistry& registry) {
     registry.add<GameManager_References>("GameManager_References");
     registry.add<Player_Master>("Player_Master");
     registry.add<Player_Health>("Player_Health");
+    registry.add<FPSWeaponShellHandle>("FPSWeaponShellHandle");
 }
