@@ -41,6 +41,23 @@ void InGameUIController::UpdateGrenadeText() {
     if (t != nullptr && wallet != nullptr) t->text = std::to_string(wallet->GetGrenadeCount());
 }
 
+void InGameUIController::OpenGrenadeVideoPanel() {
+    EnableDisableCrossHair(false);
+    if (rf::SceneObject* o = GrenadeVideoNotAvaiblePanel.get()) o->setActive(false);
+    if (rf::SceneObject* o = GrenadeVideoSuccessfulPanle.get()) o->setActive(false);
+    if (rf::SceneObject* o = GrenadeVideoPanel.get()) o->setActive(true);
+    if (rf::SceneObject* o = GreadeVideoMain.get()) o->setActive(true);
+    world().setTimeScale(0.0f);
+}
+
+void InGameUIController::ResumeGameAfterVideo() {
+    clickSound();
+    EnableDisableCrossHair(true);
+    for (const auto* ref : {&GrenadeVideoPanel, &GreadeVideoMain, &GrenadeVideoNotAvaiblePanel, &GrenadeVideoSuccessfulPanle})
+        if (rf::SceneObject* o = ref->get()) o->setActive(false);
+    world().setTimeScale(1.0f);
+}
+
 void InGameUIController::EnableDisableCrossHair(bool isOn) {
     for (const auto& part : crossHairRefs)
         if (rf::SceneObject* o = part.get()) o->setActive(isOn);
@@ -81,10 +98,16 @@ void InGameUIController::describe(rf::TypeBuilder<InGameUIController>& t) {
     t.field("Msg", &InGameUIController::Msg);
     t.field("GrandeCount", &InGameUIController::GrandeCount);
     t.field("playerComponent", &InGameUIController::playerComponent);
+    t.field("GrenadeVideoPanel", &InGameUIController::GrenadeVideoPanel);
+    t.field("GreadeVideoMain", &InGameUIController::GreadeVideoMain);
+    t.field("GrenadeVideoNotAvaiblePanel", &InGameUIController::GrenadeVideoNotAvaiblePanel);
+    t.field("GrenadeVideoSuccessfulPanle", &InGameUIController::GrenadeVideoSuccessfulPanle);
     t.method("WaitForTap", &InGameUIController::WaitForTap);
     t.method("TAPTOPlay", &InGameUIController::TAPTOPlay);
     t.method("UpdateGrenadeText", &InGameUIController::UpdateGrenadeText);
     t.method("EnableDisableCrossHair", &InGameUIController::EnableDisableCrossHair);
+    t.method("OpenGrenadeVideoPanel", &InGameUIController::OpenGrenadeVideoPanel);
+    t.method("ResumeGameAfterVideo", &InGameUIController::ResumeGameAfterVideo);
     t.method("MissionCompleted", &InGameUIController::MissionCompleted);
     t.method("LevelFailed", &InGameUIController::LevelFailed);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // InGameUIController: the gameplay scene's HUD logic. So far: the tap-to-play overlay that
 // holds the game frozen until the tap, the crosshair switch, and the two end-of-level
-// sequences up to spawning the result screen, and the grenade count. Medikits, grenades, sensitivity, pause and
-// the grenade video offer come with the HUD work, as does starting the result screen.
+// sequences up to spawning the result screen, the grenade count and the grenade video offer
+// (opened and closed). Medikits, sensitivity, pause and the rest of
+// the video offer come with the HUD work, as does starting the result screen.
 
 #include <vector>
 
@@ -32,6 +33,11 @@ public:
     rf::Ref<rf::Text> GrandeCount;
     // The player package's player (its view fades in at the tap); looked up by type when empty.
     rf::Ref<rf::FpsPlayer> playerComponent;
+    // The grenade video offer (container), its offer page, its no-video page, its reward page.
+    rf::Ref<rf::SceneObject> GrenadeVideoPanel;
+    rf::Ref<rf::SceneObject> GreadeVideoMain;
+    rf::Ref<rf::SceneObject> GrenadeVideoNotAvaiblePanel;
+    rf::Ref<rf::SceneObject> GrenadeVideoSuccessfulPanle;
 
     // Stores this HUD in the mission controller.
     void OnBegin() override;
@@ -42,6 +48,10 @@ public:
     void TAPTOPlay();
     // Shows the wallet's grenade count.
     void UpdateGrenadeText();
+    // The grenade button with no grenades: crosshair off, the offer page shown, time scale 0.
+    void OpenGrenadeVideoPanel();
+    // The offer's close and continue buttons: click, crosshair on, offer hidden, time scale 1.
+    void ResumeGameAfterVideo();
     // Shows or hides every crosshair part.
     void EnableDisableCrossHair(bool isOn);
     // After the last kill: 2 s, progress recorded, result screen spawned, HUD hidden.
