@@ -115,7 +115,10 @@ rf::Sequence InputControl::SetNavMeshAgnetPos(rf::Ref<rf::SceneObject> targetPos
         co_return;
     }
     a->setEnabled(true);
-    if (!a->setDestination(goal->transform().position())) {
+    // A partial way would leave the player against a wall short of the position, crouched as
+    // if it had arrived: only a complete way is walked.
+    if (!a->setDestination(goal->transform().position()) || a->pathStatus() != rf::NavPathStatus::Complete) {
+        a->resetPath();
         a->setEnabled(false);
         world().log().write("InputControl " + object().path() + ": route position " + target +
                             " cannot be reached; the player stays where it is");
