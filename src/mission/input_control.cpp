@@ -203,8 +203,7 @@ void InputControl::GrenadeThrow(bool throwGrenade) {
         grenadeHold = throwGrenade;
         return;
     }
-    grenadeHold = false;
-    if (!throwGrenade) return;  // letting go of the button offers nothing
+    grenadeHold = false;  // pressed or released: out of grenades, more are offered
     if (!ref_InGameUIController) ref_InGameUIController = world().findObjectOfType<InGameUIController>();
     if (InGameUIController* hud = ref_InGameUIController.get()) hud->OpenGrenadeVideoPanel();
     else world().log().write("InputControl: no grenades and no InGameUIController to offer more");

@@ -68,7 +68,8 @@ public:
     // One frame of a route move: steering, or the arrival.
     void PlayerMove();
     // The grenade button: pressed (true) or released (false). Without grenades (or without
-    // the weapon catalogue) nothing is thrown and the HUD offers a video for grenades.
+    // the weapon catalogue) nothing is thrown and the HUD offers a video for grenades, on the
+    // release too (so throwing the last one ends in the offer).
     void GrenadeThrow(bool throwGrenade);
 
     // Fields and bound methods for content and the console.

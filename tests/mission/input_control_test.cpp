@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GrenadeButton,
                          ::testing::Values(GrenadeCase{"pressed with two", 2, true, true, false},
                                            GrenadeCase{"released with two", 2, false, false, false},
                                            GrenadeCase{"pressed with none", 0, true, false, true},
-                                           GrenadeCase{"released with none", 0, false, false, false}));
+                                           GrenadeCase{"released with none", 0, false, false, true}));
 
 TEST_F(RouteLevelTest, TheDesktopGrenadeKeyGoesThroughTheSameButton) {
     tap();
@@ -259,9 +259,11 @@ TEST_F(RouteLevelTest, TheDesktopGrenadeKeyGoesThroughTheSameButton) {
     prefs.setInt("InitialGrenade", 0);
     frame();
     EXPECT_FALSE(control->grenadeHold);
+    EXPECT_FALSE(world().find("/Canvas/GrenadeVideo/Offer")->activeInHierarchy());
     input->setKeyState("G", false);
     frame();
     EXPECT_FALSE(control->grenadeHold);
+    EXPECT_TRUE(world().find("/Canvas/GrenadeVideo/Offer")->activeInHierarchy()) << "the release offers more";
 }
 
 }  // namespace
