@@ -96,3 +96,49 @@ TEST_F(BarePlayer, APositionDestroyedDuringTheWaitIsDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped player prefab: every part the input bridge needs is there, and it walks a route.
+TEST(ShippedPlayer, HasEveryPartAndWalksToARoutePosition) {
+    mission_test::registerGameTypes();
+    rf::registerPhysicsTypes(rf::TypeRegistry::global());
+    rf::registerNavigationTypes(rf::TypeRegistry::global());
+    rf::MemoryPrefsStore prefs;
+    rf::WorldOptions options;
+    options.contentDir = ROUTEFIRE_CONTENT_DIR;
+    options.prefs = &prefs;
+    rf::World world(options);
+    rf::installAudio(world, std::make_unique<rf::NullAudioDevice>());
+    rf::installInput(world);
+    rf::installPhysics(world);
+    rf::Navigation& nav = rf::installNavigation(world);
+    rf::installFps(world);
+    rf::SceneObject* ground = world.createObject("Ground");
+    ground->transform().setPosition(rf::Vec3(0, -0.5f, 0));
+    auto* box = ground->addComponent<rf::BoxCollider>();
+    box->size = rf::Vec3(40, 1, 40);
+    box->navArea = rf::NavArea::Walkable;
+    nav.rebuild();
+    rf::SceneObject* target = world.createObject("Target");
+    target->transform().setPosition(rf::Vec3(5, 0, 8));
+
+    rf::SceneObject* player =
+        world.spawn(rf::SpawnTemplate("Game/Player", &world.content()), rf::Vec3(0), rf::Quat(1, 0, 0, 0));
+    ASSERT_NE(player, nullptr);
+    auto* control = player->getComponent<InputControl>();
+    ASSERT_NE(control, nullptr);
+    for (int i = 0; i < 2; ++i) world.step(1.0f / 60);
+    for (const std::string& line : world.log().lines())
+        EXPECT_EQ(line.find("InputControl"), std::string::npos) << line;
+
+    control->startSequence(control->SetNavMeshAgnetPos(target));
+    for (int i = 0; i < 100; ++i) world.step(1.0f / 60);
+    ASSERT_TRUE(control->isAgentMove);
+    for (int i = 0; i < 600 && control->isAgentMove; ++i) world.step(1.0f / 60);
+    EXPECT_FALSE(control->isAgentMove);
+    const rf::Vec3 at = player->transform().position();
+    EXPECT_LE(glm::length(rf::Vec2(at.x - 5, at.z - 8)), 1.0f);
+}
+
+}  // namespace
