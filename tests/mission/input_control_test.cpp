@@ -120,6 +120,7 @@ TEST_F(RouteLevelTest, ArrivalCrouchesForOneFrameAndGivesTheStoredSensitivityBac
 }
 
 TEST_F(RouteLevelTest, WithoutAStoredSensitivityTheOneBeforeTheMoveComesBack) {
+    prefs.deleteKey("Sensitivity");  // the HUD stores a first-run value when it is created
     look->sensitivity = 1.7f;
     walkToFirstPosition();
     EXPECT_FLOAT_EQ(look->sensitivity, 1.7f) << "a missing setting would read 0 and freeze the view";
