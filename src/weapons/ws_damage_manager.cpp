@@ -15,8 +15,9 @@ void WS_DamageManager::ApplyDamage(int damage) {
 void WS_DamageManager::Dead() {
     ++deaths_;
     if (!Effect.empty()) world().spawn(Effect, transform().position(), transform().rotation());
-    world().destroy(&object());
+    // Told before the removal is asked for: components waiting to be destroyed take no messages.
     world().sendToObject(object(), "OnDead");
+    world().destroy(&object());
 }
 
 void WS_DamageManager::describe(rf::TypeBuilder<WS_DamageManager>& t) {

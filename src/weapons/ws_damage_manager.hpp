@@ -1,7 +1,7 @@
 #pragma once
 // WS_DamageManager: a plain hit-point pool for destructible objects. ApplyDamage (also the
 // message "ApplyDamage" that ray shots send) lowers HP and plays a hit sound; at 0 or below the
-// object dies: its Effect is spawned, the object removed and "OnDead" sent to it. Below 0 it
+// object dies: its Effect is spawned, "OnDead" sent to it and the object removed. Below 0 it
 // ignores further damage, while at exactly 0 a further hit dies again (the pool is content).
 
 #include <vector>
@@ -23,7 +23,7 @@ public:
     void ApplyDamage(int damage);
     // Bound "ApplyDamage": the message carries a float (ray shots); whole points count.
     void ApplyDamageMessage(float damage) { ApplyDamage(static_cast<int>(damage)); }
-    // Spawns the effect, removes the object and sends it "OnDead".
+    // Spawns the effect, sends the object "OnDead" and removes it.
     void Dead();
     // How many times Dead ran.
     int deaths() const { return deaths_; }
