@@ -13,6 +13,7 @@ prefs-set      prefs_bench  BM_PrefsStoreSet        BM_RawSqliteUpsert
 tick-dispatch  core_bench   BM_RuntimeTickDispatch  BM_BareVirtualLoop
 nav-path       nav_bench    BM_ServicePath          BM_RawDetourPath
 physics-raycast physics_bench BM_ServiceRaycast BM_RawBulletRaycast
+projectiles    projectiles_bench BM_ProjectileFlights BM_RawProjectileQueries
 '
 
 cmake --preset default >/dev/null
