@@ -28,6 +28,11 @@ void WS_WeaponController::OnTick() {
     if (WS_WeaponLauncher* current = GetCurrentWeapon()) current->OnActive = true;
 }
 
+std::string WS_WeaponController::CurrentWeaponPath() const {
+    const WS_WeaponLauncher* current = GetCurrentWeapon();
+    return current != nullptr ? current->object().path() : std::string();
+}
+
 WS_WeaponLauncher* WS_WeaponController::GetCurrentWeapon() const {
     if (CurrentWeapon < 0 || CurrentWeapon >= weaponCount()) return nullptr;
     return WeaponLists[static_cast<std::size_t>(CurrentWeapon)].get();
@@ -56,5 +61,6 @@ void WS_WeaponController::describe(rf::TypeBuilder<WS_WeaponController>& t) {
     t.method("LaunchWeapon", static_cast<void (WS_WeaponController::*)()>(&WS_WeaponController::LaunchWeapon));
     t.method("SwitchWeapon", &WS_WeaponController::SwitchWeapon);
     t.method("HasCurrentWeapon", &WS_WeaponController::HasCurrentWeapon);
+    t.method("GetCurrentWeapon", &WS_WeaponController::CurrentWeaponPath);
     t.method("WeaponCount", &WS_WeaponController::weaponCount);
 }

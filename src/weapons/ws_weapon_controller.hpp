@@ -31,6 +31,8 @@ public:
     void SwitchWeapon();
     // Whether GetCurrentWeapon() finds a launcher, for the console.
     bool HasCurrentWeapon() const { return GetCurrentWeapon() != nullptr; }
+    // The current launcher's object path ("" when there is none), for the console.
+    std::string CurrentWeaponPath() const;
     // The number of listed launchers.
     int weaponCount() const { return static_cast<int>(WeaponLists.size()); }
 

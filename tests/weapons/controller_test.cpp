@@ -49,6 +49,7 @@ TEST_F(ControllerTest, TheControllerListsItsLaunchersAndKeepsOnlyTheCurrentOneAc
         EXPECT_TRUE(l->ShowCrosshair);
     }
     EXPECT_EQ(c->GetCurrentWeapon(), launchers[1]);
+    EXPECT_EQ(call(*c, "GetCurrentWeapon"), rf::Value{launchers[1]->object().path()});
 }
 
 TEST_F(ControllerTest, LaunchingAnInvalidIndexStoresItFiresNothingAndLeavesNoLauncherActive) {
@@ -60,6 +61,7 @@ TEST_F(ControllerTest, LaunchingAnInvalidIndexStoresItFiresNothingAndLeavesNoLau
     frames(1);
     EXPECT_EQ(active(), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(call(*c, "HasCurrentWeapon"), rf::Value{false});
+    EXPECT_EQ(call(*c, "GetCurrentWeapon"), rf::Value{std::string()});
     call(*c, "LaunchWeapon", {rf::Value{2}});
     EXPECT_EQ(countNamed("Dummy"), 1);
     call(*c, "LaunchWeapon");

@@ -7,7 +7,9 @@
 #include "weapons/ws_damage_manager.hpp"
 #include "weapons/ws_explosion.hpp"
 #include "weapons/ws_explosion_object.hpp"
+#include "weapons/ws_mover_missile.hpp"
 #include "weapons/ws_ray_shoot.hpp"
+#include "weapons/ws_weapon_launcher.hpp"
 #include "weapons_fixture.hpp"
 
 namespace weapons_test {
@@ -440,6 +442,50 @@ TEST_F(DamageTest, DebrisPiecesAreScaledThrownAndRemovedAfterTheirLifetime) {
         seconds(0.6f);
         EXPECT_EQ(countNamed("Debris"), 0);
     }
+}
+
+TEST_F(DamageTest, ARocketWhoseOwnerIsGoneBeforeItLandsStillBurstsOnItsTarget) {
+    rf::FpsPlayer* p = player({0, 0, 15});
+    rf::SceneObject* truck = box("Truck", {0, 1, 0}, {2, 1, 3});
+    WS_WeaponLauncher* gun = make<WS_WeaponLauncher>("Gun", {0, 1, 2}, [&](WS_WeaponLauncher& l) {
+        l.Missile = tmpl("Weapons/Rocket");
+        l.Spread = 0.0f;
+    }, truck);
+    seconds(0.3f);
+    gun->Shoot();
+    rf::Ref<rf::SceneObject> rocket(world->find("/Rocket"));
+    ASSERT_TRUE(rocket);
+    EXPECT_EQ(rocket->getComponent<WS_Damage>()->Owner.get(), truck);
+    world->destroy(truck);
+    frames(1);
+    EXPECT_TRUE(rocket) << "the rocket flies on without its owner";
+    EXPECT_FALSE(rocket->getComponent<WS_Damage>()->Owner);
+    const float start = now();
+    while (rocket && now() - start < 3.0f) frames(1);
+    EXPECT_FALSE(rocket) << "it burst instead of flying for ever";
+    EXPECT_LT(now() - start, 1.5f) << "on impact, not at the end of its life";
+    EXPECT_FLOAT_EQ(p->hitPoints, 70.0f);
+}
+
+TEST_F(DamageTest, ARocketFiredByThePlayersFirearmKnowsThePlayerAsItsOwner) {
+    rf::FpsPlayer* p = player({0, 0, 0});
+    rf::Firearm* firearm = make<rf::Firearm>("RPGLauncher", {0.3f, 1.4f, 0.4f}, [&](rf::Firearm& f) {
+        f.projectile = tmpl("Weapons/Rocket");
+        f.magazineSize = 1;
+        f.ammoInMagazine = 1;
+    }, &p->object());
+    p->object().setActive(false);
+    rf::WeaponHolder* holder = p->object().addComponent<rf::WeaponHolder>();
+    holder->weapons = {rf::Ref<rf::SceneObject>(&firearm->object())};
+    p->object().setActive(true);
+    seconds(1.0f);  // the launcher is drawn
+    ASSERT_TRUE(firearm->Fire());
+    rf::SceneObject* rocket = world->find("/Rocket");
+    ASSERT_NE(rocket, nullptr);
+    EXPECT_EQ(rocket->getComponent<WS_Damage>()->Owner.get(), &p->object());
+    EXPECT_EQ(rocket->getComponent<WS_MoverMissile>()->Owner.get(), &p->object());
+    frames(3);
+    EXPECT_FLOAT_EQ(p->hitPoints, 100.0f) << "the player's own capsule does not set it off";
 }
 
 }  // namespace
