@@ -6,6 +6,8 @@
 #include "mission/game_manager_toggle_cursor.hpp"
 #include "mission/game_manager_toggle_menu.hpp"
 #include "mission/game_manager_toggle_pause.hpp"
+#include "mission/destroy_this.hpp"
+#include "mission/enemy_vahicle_controller.hpp"
 #include "mission/in_game_controller.hpp"
 #include "mission/input_control.hpp"
 #include "mission/level_manager.hpp"
@@ -28,4 +30,6 @@ void registerMissionTypes(rf::TypeRegistry& registry) {
     registry.add<Player_Master>("Player_Master");
     registry.add<Player_Health>("Player_Health");
     registry.add<FPSWeaponShellHandle>("FPSWeaponShellHandle");
+    registry.add<Enemy_VahicleController>("Enemy_VahicleController");
+    registry.add<DestroyThis>("DestroyThis");
 }
