@@ -17,7 +17,7 @@
 
 #include "core/reflection.hpp"
 #include "core/ref.hpp"
-#include "platform/widgets/canvas_group.hpp"
+#include "platform/widgets/widgets.hpp"
 
 namespace rf {
 class SceneObject;

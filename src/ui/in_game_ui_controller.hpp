@@ -9,8 +9,8 @@
 #include "core/reflection.hpp"
 #include "core/ref.hpp"
 #include "core/sequence.hpp"
-#include "platform/fps/fps_player.hpp"
-#include "platform/widgets/text.hpp"
+#include "platform/fps/fps.hpp"
+#include "platform/widgets/widgets.hpp"
 
 namespace rf {
 class SceneObject;
