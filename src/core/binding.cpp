@@ -1,6 +1,7 @@
 #include "core/binding.hpp"
 
 #include "core/content_library.hpp"
+#include "core/method_call.hpp"
 #include "core/object.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
@@ -24,16 +25,11 @@ bool Binding::invoke(World& world, const Value& callerArgument) const {
         }
     if (c == nullptr) return fail(obj->path() + " has no " + component);
     const Value& given = kindOf(callerArgument) != ValueKind::None ? callerArgument : argument;
-    const bool hasArgument = kindOf(given) != ValueKind::None;
-    const MethodInfo* m = type->findMethod(method, hasArgument ? 1 : 0);
-    if (m == nullptr) m = type->findMethod(method);
-    if (m == nullptr) return fail(component + " binds no such method");
     std::vector<Value> args;
-    if (!m->params.empty() && kindOf(given) != ValueKind::None) args.push_back(given);
-    std::string error;
-    auto converted = convertArguments(*m, args, error);
-    if (!converted) return fail(error);
-    return world.guard(c, m->name.c_str(), [&] { m->call(*c, *converted); });
+    if (kindOf(given) != ValueKind::None) args.push_back(given);
+    const CallResult result = callMethodGuarded(*c, method, args, SpareArgument::Drop);
+    if (result.status == CallStatus::NoFit) return fail(result.error);
+    return result.ok();
 }
 
 int SceneEvent::invoke(World& world, const Value& callerArgument) const {

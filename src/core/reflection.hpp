@@ -79,12 +79,6 @@ struct TypeInfo {
 std::optional<std::vector<Value>> convertArguments(const MethodInfo& m, const std::vector<Value>& args,
                                                    std::string& error);
 
-// Calls the bound method `method` of `component` with `args` (the overload taking that many),
-// converted as convertArguments does. Empty with `error` set when there is no such method or
-// the arguments do not fit. Not guarded: a throwing method throws to the caller.
-std::optional<Value> callMethod(Component& component, std::string_view method, const std::vector<Value>& args,
-                                std::string& error);
-
 namespace detail {
 template <class A>
 constexpr ValueKind kindOfParam() {

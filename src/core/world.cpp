@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/fault.hpp"
 #include "core/instantiate.hpp"
+#include "core/method_call.hpp"
 #include "core/reflection.hpp"
 #include "core/statics.hpp"
 
@@ -175,24 +177,14 @@ int World::sendToObject(SceneObject& target, std::string_view method, const Valu
     std::vector<Ref<Component>> receivers;
     for (auto& c : target.components_)
         if (!c->destroyPending_ && c->type_ && c->type_->findMethod(method)) receivers.emplace_back(c.get());
+    std::vector<Value> args;
+    if (kindOf(argument) != ValueKind::None) args.push_back(argument);
     int delivered = 0;
     for (auto& r : receivers) {
         Component* c = r.get();
-        if (c == nullptr) continue;
-        // With an argument the one-parameter overload is preferred, without one the bare one.
-        const bool hasArgument = kindOf(argument) != ValueKind::None;
-        const MethodInfo* m = c->type_->findMethod(method, hasArgument ? 1 : 0);
-        if (m == nullptr) m = c->type_->findMethod(method);
-        std::vector<Value> args;
-        if (m->params.size() == 1) {
-            auto v = convertValue(argument, m->params[0]);
-            if (!v) continue;
-            args.push_back(std::move(*v));
-        } else if (!m->params.empty()) {
-            continue;
-        }
-        guard(c, m->name.c_str(), [&] { m->call(*c, args); });
-        ++delivered;
+        if (c == nullptr || c->destroyPending_) continue;
+        // A receiver whose overloads do not fit the argument is skipped, as one without the method is.
+        if (callMethodGuarded(*c, method, args, SpareArgument::Drop).status != CallStatus::NoFit) ++delivered;
     }
     return delivered;
 }
@@ -200,15 +192,7 @@ int World::sendToObject(SceneObject& target, std::string_view method, const Valu
 // ---- 3. the frame ----
 
 bool World::guard(Component* c, const char* hook, const std::function<void()>& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        log_->write("fault: " + c->object().path() + " (" + c->typeName() + ")." + hook + ": " + e.what());
-    } catch (...) {
-        log_->write("fault: " + c->object().path() + " (" + c->typeName() + ")." + hook + ": unknown exception");
-    }
-    return false;
+    return runGuarded(*log_, fn, [&] { return faultSite(c, hook); });
 }
 
 void World::runHookList(std::vector<Component*>& list, std::uint8_t, void (Component::*hook)(), const char* name) {
@@ -216,13 +200,7 @@ void World::runHookList(std::vector<Component*>& list, std::uint8_t, void (Compo
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c->live_ || !c->begun_ || c->destroyPending_) continue;
-        try {
-            (c->*hook)();
-        } catch (const std::exception& e) {
-            log_->write("fault: " + c->object().path() + " (" + c->typeName() + ")." + name + ": " + e.what());
-        } catch (...) {
-            log_->write("fault: " + c->object().path() + " (" + c->typeName() + ")." + name + ": unknown exception");
-        }
+        runGuarded(*log_, [&] { (c->*hook)(); }, [&] { return faultSite(c, name); });
     }
 }
 
