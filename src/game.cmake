@@ -16,7 +16,7 @@ foreach(dir IN LISTS ROUTEFIRE_GAME_FOLDERS)
 endforeach()
 
 add_library(routefire_game STATIC ${ROUTEFIRE_GAME_SOURCES})
-# Game code may use every platform package (through its public header; see cmake/layers.txt).
+# Game code may use every platform package (through its public header; see cmake/layers.cmake).
 target_link_libraries(routefire_game PUBLIC routefire_core routefire_platform routefire_economy
   routefire_monetisation)
 # The folders' former library names, so a test links whichever folder it tests.

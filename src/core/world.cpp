@@ -319,10 +319,7 @@ void World::sweepDestroyed() {
             auto& list = c->object_->components_;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
-        for (SceneObject* o : objects) {
-            unregister(*o);
-            detach(*o);  // the returned owner deletes the subtree here
-        }
+        for (SceneObject* o : objects) freeSubtree(*o);
     }
 }
 
@@ -341,15 +338,19 @@ std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
     return nullptr;
 }
 
-void World::adopt(std::unique_ptr<SceneObject> o, SceneObject* parent, std::size_t index) {
+void World::adopt(std::unique_ptr<SceneObject> o, SceneObject* parent) {
     SceneObject* raw = o.get();
     raw->parent_ = parent;
     auto& list = parent ? parent->children_ : roots_;
-    if (index >= list.size())
-        list.push_back(std::move(o));
-    else
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(o));
+    list.push_back(std::move(o));
     if (parent == nullptr) raw->persistentRoot_ = false;
+}
+
+void World::reparent(SceneObject& o, SceneObject* parent) { adopt(detach(o), parent); }
+
+void World::freeSubtree(SceneObject& o) {
+    unregister(o);
+    detach(o);  // the returned owner deletes the subtree here
 }
 
 // ---- activation ----

@@ -263,3 +263,27 @@ TEST(WorldStatics, EachWorldStartsWithResetStatics) {
     EXPECT_EQ(counter.get(), 7);
     EXPECT_EQ(World::current(), &w2);
 }
+
+// The hierarchy and handle table stay the World's own: a caller cannot take an object out of
+// them (and drop it) or build one the World does not track.
+template <class W>
+concept ExposesInternals = requires(W& w, SceneObject& o) { w.detach(o); } ||
+                           requires(W& w, SceneObject& o) { w.adopt(nullptr, &o); } ||
+                           requires(W& w) { w.newObject("x", nullptr, false); } ||
+                           requires(W& w, SceneObject& o) { w.enter(o); } || requires(W& w) { w.handles(); };
+static_assert(!ExposesInternals<World>);
+
+TEST(WorldTypes, ComponentsAddedInCodeAreDescribedByTheWorldsOwnRegistry) {
+    registerTestTypes();  // Gadget is "Gadget" in the global registry
+    TypeRegistry local;
+    local.add<Gadget>("LocalGadget");
+    WorldOptions options;
+    options.types = &local;
+    World world(options);
+    Gadget* g = world.createObject("G")->addComponent<Gadget>();
+    ASSERT_NE(g->typeInfo(), nullptr);
+    EXPECT_EQ(g->typeInfo(), local.find("LocalGadget"));
+    EXPECT_EQ(g->typeName(), "LocalGadget");
+    EXPECT_EQ(world.sendToObject(g->object(), "Add", Value{3}), 1);
+    EXPECT_EQ(g->count, 3);
+}
