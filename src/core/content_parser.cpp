@@ -64,9 +64,7 @@ void ParseContext::requestRef(RefRequest r) {
     }
     for (const ComponentDesc& c : effective(*target).components) {
         if (named && !c.type->isA(*named)) continue;
-        if (!c.type->create) continue;
-        auto probe = c.type->create();
-        if (r.accepts && r.accepts(probe.get())) return;
+        if (r.acceptsType && r.acceptsType(*c.type)) return;
     }
     error("\"" + r.target + "\" has no component " +
           (r.componentName.empty() ? std::string("of the referenced type") : "\"" + r.componentName + "\""));
@@ -367,8 +365,8 @@ void ContentParser::parseInstance(const nlohmann::json& j, ObjectDesc& d) {
 
 void ContentParser::validateFields(const TypeInfo& type, const nlohmann::json& fields, const DescScope& scope,
                                    const std::string& jsonPath) {
+    // Answered from the type description: no component is built on the loader thread.
     ParseContext pc(file_, jsonPath + "/fields", scope, lib_);
-    auto probe = type.create();
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const FieldInfo* f = type.findField(it.key());
         LoadContext::Scope s(pc, it.key());
@@ -376,7 +374,7 @@ void ContentParser::validateFields(const TypeInfo& type, const nlohmann::json& f
             pc.error("unknown field \"" + it.key() + "\" of " + type.name);
             continue;
         }
-        f->load(probe.get(), it.value(), pc);
+        f->check(it.value(), pc);
     }
     ctx_.absorb(pc);
 }

@@ -56,6 +56,11 @@ std::optional<std::vector<Value>> convertArguments(const MethodInfo& m, const st
     return out;
 }
 
+void throwTypePointer(const TypeInfo& type) {
+    if (type.throwPointer != nullptr) type.throwPointer();
+    throw 0;
+}
+
 TypeRegistry& TypeRegistry::global() {
     static TypeRegistry registry;
     return registry;
