@@ -4,10 +4,10 @@
 // DelayedCall by name.
 //
 //   struct Level_Manager : Component {
-//       int levelNo = 0;
+//       int CurrentLevelNO = 0;
 //       void EnemyDead();
 //       static void describe(TypeBuilder<Level_Manager>& t) {
-//           t.field("levelNo", &Level_Manager::levelNo);
+//           t.field("CurrentLevelNO", &Level_Manager::CurrentLevelNO);
 //           t.method("EnemyDead", &Level_Manager::EnemyDead);
 //       }
 //   };
