@@ -49,3 +49,8 @@ set(ROUTEFIRE_LAYER_LIBRARIES
   "epoxy/                    platform/render app"
   "imgui                     platform/render app"
   "CLI/                      app")
+
+# Internal headers: a header and the folders that may include it. The World's accessor for the
+# content loader is one: outside core nothing may build objects that enter the World later.
+set(ROUTEFIRE_LAYER_INTERNAL
+  "core/loader_access.hpp    core")

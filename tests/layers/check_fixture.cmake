@@ -1,8 +1,8 @@
 # Runs the layer check on the fixture tree and compares its breaches with expected.txt, so the
 # check itself is tested: every row of expected.txt is a breach it must report, and the
 # fixture's allowed includes (core to core, a package's own library-facing header, a relative
-# include, game to game, game to a public header, app to a package's inner header, standard
-# and core-interface libraries) must report nothing.
+# include, game to game, game to a public header, app to a package's inner header, an internal
+# header inside its folder, standard and core-interface libraries) must report nothing.
 #   cmake -DCHECK=<check_layers.cmake> -DFIXTURE=<fixture dir> -P check_fixture.cmake
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${FIXTURE} -P ${CHECK}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
