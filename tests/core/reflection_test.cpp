@@ -295,3 +295,48 @@ TEST(CallByNameFaults, EveryCallerReportsTheSameLine) {
             << "caller " << i;
     }
 }
+
+namespace {
+struct Wide : Component {
+    int calls = 0;
+    void Call(int, int) {}
+    void Call() { ++calls; }
+    void Only(int, int) {}
+    static void describe(TypeBuilder<Wide>& t) {
+        t.method("Call", static_cast<void (Wide::*)(int, int)>(&Wide::Call));  // listed first on purpose
+        t.method("Call", static_cast<void (Wide::*)()>(&Wide::Call));
+        t.method("Only", &Wide::Only);
+    }
+};
+}  // namespace
+
+// A binding is checked against the overload invoking it will reach, not the first of its name.
+TEST(BindingChecks, TheOverloadABindingReachesDecides) {
+    struct Case {
+        const char* json;
+        const char* error;  // "" when it loads
+    };
+    const std::vector<Case> cases = {
+        {R"({"target": {"ref": "/W"}, "component": "ReflWide", "method": "Call"})", ""},
+        {R"({"target": {"ref": "/W"}, "component": "ReflWide", "method": "Only"})",
+         "method: a binding calls methods of at most one argument"},
+        {R"({"target": {"ref": "/W"}, "component": "ReflWide", "method": "Nope"})",
+         "method: ReflWide binds no method \"Nope\""},
+    };
+    for (const Case& c : cases) {
+        World world;
+        TypeRegistry::global().add<Wide>("ReflWide");
+        auto* w = world.createObject("W")->addComponent<Wide>();
+        WorldLoadContext ctx(world, "test");
+        Binding b;
+        FieldCodec<Binding>::load(b, nlohmann::json::parse(c.json), ctx);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(ctx.errors().empty()) << c.json << ": " << ctx.errors().front();
+            EXPECT_TRUE(b.invoke(world));
+            EXPECT_EQ(w->calls, 1);
+        } else {
+            ASSERT_EQ(ctx.errors().size(), 1u) << c.json;
+            EXPECT_NE(ctx.errors().front().find(c.error), std::string::npos) << ctx.errors().front();
+        }
+    }
+}
