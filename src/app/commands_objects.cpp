@@ -8,6 +8,7 @@
 #include "app/console_commands.hpp"
 #include "app/transform_fields.hpp"
 #include "core/instantiate.hpp"
+#include "core/method_call.hpp"
 #include "core/reflection.hpp"
 #include "core/value.hpp"
 #include "core/world.hpp"
@@ -61,30 +62,28 @@ const TransformField& transformField(const CommandCall& call, const std::string&
 void callMethod(CommandCall& call) {
     SceneObject& o = call.object(call.arg(0));
     Component& c = call.component(o, call.type(call.arg(1)));
+    const std::string& name = call.arg(2);
     const std::size_t given = call.args.size() - 3;
-    // Overloads are told apart by their argument count.
-    const MethodInfo* m = c.typeInfo()->findMethod(call.arg(2), given);
-    if (m == nullptr) m = c.typeInfo()->findMethod(call.arg(2));
-    if (m == nullptr) call.fail(c.typeName() + " has no bound method \"" + call.arg(2) + "\"");
-    if (given != m->params.size())
-        call.fail(m->name + " takes " + std::to_string(m->params.size()) + " argument(s), got " + std::to_string(given));
+    // The texts are read as the parameters of the overload the call will reach; when nothing
+    // fits, the call itself says why.
+    const MethodInfo* m = c.typeInfo() ? chooseOverload(*c.typeInfo(), name, given) : nullptr;
+    const bool parse = m != nullptr && m->params.size() == given;
     std::vector<Value> values;
     for (std::size_t i = 0; i < given; ++i) {
         const std::string& text = call.arg(3 + i);
+        if (!parse) {
+            values.emplace_back(text);
+            continue;
+        }
         auto v = parseValue(text, m->params[i]);
         if (!v || (m->params[i] == ValueKind::Float && !std::isfinite(std::get<float>(*v))))
             call.fail(m->name + " argument " + std::to_string(i + 1) + " must be " + valueKindName(m->params[i]) +
                       ", got \"" + text + "\"");
         values.push_back(std::move(*v));
     }
-    std::string error;
-    auto args = convertArguments(*m, values, error);
-    if (!args) call.fail(error);
-    Value result;
-    // Through the World's guard, so a throwing method leaves the same fault line as a hook.
-    if (!call.world.guard(&c, m->name.c_str(), [&] { result = m->call(c, *args); }))
-        call.fail(call.world.log().lines().back());
-    if (m->result != ValueKind::None) call.out << valueToJson(result) << '\n';
+    const CallResult result = callMethodGuarded(c, name, values);
+    if (!result.ok()) call.fail(result.error);
+    if (kindOf(result.value) != ValueKind::None) call.out << valueToJson(result.value) << '\n';
 }
 
 void getField(CommandCall& call) {

@@ -7,12 +7,7 @@
 
 #include "app/content_location.hpp"
 #include "app/demo/demo_types.hpp"
-#include "economy/economy_types.hpp"
-#include "enemy/enemy_types.hpp"
-#include "mission/mission_types.hpp"
-#include "monetisation/monetisation_types.hpp"
-#include "ui/ui_types.hpp"
-#include "weapons/weapons_types.hpp"
+#include "mission/game_types.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
 #include "platform/ai/ai.hpp"
@@ -51,22 +46,7 @@ std::string logFileFor(const std::string& prefsPath) {
 }
 
 void registerAppTypes(TypeRegistry& registry) {
-    registerPhysicsTypes(registry);
-    registerWidgetsTypes(registry);
-    registerInputTypes(registry);
-    registerNavigationTypes(registry);
-    registerAudioTypes(registry);
-    registerAnimationTypes(registry);
-    registerWaypointsTypes(registry);
-    registerFpsTypes(registry);
-    registerAiTypes(registry);
-    registerRenderTypes(registry);
-    registerMissionTypes(registry);
-    registerEconomyTypes(registry);
-    registerEnemyTypes(registry);
-    registerUiTypes(registry);
-    registerMonetisationTypes(registry);
-    registerWeaponsTypes(registry);
+    ::registerGameTypes(registry);
     demo::registerDemoTypes(registry);
 }
 

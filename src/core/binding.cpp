@@ -1,6 +1,7 @@
 #include "core/binding.hpp"
 
 #include "core/content_library.hpp"
+#include "core/method_call.hpp"
 #include "core/object.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
@@ -24,16 +25,11 @@ bool Binding::invoke(World& world, const Value& callerArgument) const {
         }
     if (c == nullptr) return fail(obj->path() + " has no " + component);
     const Value& given = kindOf(callerArgument) != ValueKind::None ? callerArgument : argument;
-    const bool hasArgument = kindOf(given) != ValueKind::None;
-    const MethodInfo* m = type->findMethod(method, hasArgument ? 1 : 0);
-    if (m == nullptr) m = type->findMethod(method);
-    if (m == nullptr) return fail(component + " binds no such method");
     std::vector<Value> args;
-    if (!m->params.empty() && kindOf(given) != ValueKind::None) args.push_back(given);
-    std::string error;
-    auto converted = convertArguments(*m, args, error);
-    if (!converted) return fail(error);
-    return world.guard(c, m->name.c_str(), [&] { m->call(*c, *converted); });
+    if (kindOf(given) != ValueKind::None) args.push_back(given);
+    const CallResult result = callMethodGuarded(*c, method, args, SpareArgument::Drop);
+    if (result.status == CallStatus::NoFit) return fail(result.error);
+    return result.ok();
 }
 
 int SceneEvent::invoke(World& world, const Value& callerArgument) const {
@@ -67,12 +63,6 @@ void FieldCodec<Binding>::load(Binding& out, const nlohmann::json& j, LoadContex
     {
         LoadContext::Scope s(ctx, "method");
         FieldCodec<std::string>::load(out.method, j["method"], ctx);
-        const TypeInfo* t = types.find(out.component);
-        if (t != nullptr) {
-            const MethodInfo* m = t->findMethod(out.method);
-            if (m == nullptr) return ctx.error(out.component + " binds no method \"" + out.method + "\"");
-            if (m->params.size() > 1) return ctx.error("a binding calls methods of at most one argument");
-        }
     }
     out.argument = Value{};
     if (j.contains("argument")) {
@@ -83,6 +73,15 @@ void FieldCodec<Binding>::load(Binding& out, const nlohmann::json& j, LoadContex
         else if (a.is_number()) out.argument = a.get<float>();
         else if (a.is_string()) out.argument = a.get<std::string>();
         else if (!a.is_null()) ctx.error(std::string("an argument is a bool, number or string, got ") + jsonTypeName(a));
+    }
+    // The overload a call with this argument (or a caller's one) reaches, as invoking picks it.
+    if (const TypeInfo* t = types.find(out.component)) {
+        LoadContext::Scope s(ctx, "method");
+        const MethodInfo* m = chooseOverload(*t, out.method, kindOf(out.argument) == ValueKind::None ? 0 : 1);
+        if (m != nullptr && m->params.size() > 1) m = t->findMethod(out.method, 1);
+        if (m == nullptr && t->findMethod(out.method) != nullptr)
+            return ctx.error("a binding calls methods of at most one argument");
+        if (m == nullptr) return ctx.error(out.component + " binds no method \"" + out.method + "\"");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/component.hpp"
 
+#include "core/fault.hpp"
+#include "core/method_call.hpp"
 #include "core/object.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
@@ -37,12 +39,12 @@ void Component::startSequence(Sequence seq, std::string name) {
 }
 
 bool Component::startSequence(std::string_view method) {
-    const MethodInfo* m = type_ ? type_->findMethod(method, 0) : nullptr;
-    if (m == nullptr || !m->sequence) {
+    const MethodInfo* m = type_ ? chooseOverload(*type_, method, 0) : nullptr;
+    if (m == nullptr || !m->sequence || !m->params.empty()) {
         world().log().write("sequence: " + typeName() + " binds no sequence \"" + std::string(method) + "\"");
         return false;
     }
-    world().guard(this, m->name.c_str(), [&] { m->call(*this, {}); });
+    callMethodGuarded(*this, method, {});
     return true;
 }
 
@@ -67,9 +69,8 @@ void Component::cancelAllInvokes() { world().delayedCalls().cancelAll(*this); }
 
 bool Component::isInvoking(std::string_view method) const { return world().delayedCalls().has(*this, method); }
 
-void reportHandlerFault(Component* target, const char* what) {
-    target->world().log().write("fault: " + target->object().path() + " (" + target->typeName() +
-                                ").event handler: " + what);
+void reportHandlerFault(Component* target, const std::exception_ptr& error) {
+    reportFault(target->world().log(), faultSite(target, "event handler"), error);
 }
 
 }  // namespace rf

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/component.hpp"
+#include "core/method_call.hpp"
 #include "core/object.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
@@ -11,8 +12,8 @@ namespace rf {
 
 bool DelayedCalls::add(Component& target, std::string_view method, float delay, float repeatRate) {
     const TypeInfo* t = target.typeInfo();
-    const MethodInfo* m = t ? t->findMethod(method, 0) : nullptr;
-    if (m == nullptr) {
+    const MethodInfo* m = t ? chooseOverload(*t, method, 0) : nullptr;
+    if (m == nullptr || !m->params.empty()) {
         world_.log().write("delayed call: " + target.typeName() + " binds no argument-less method \"" +
                            std::string(method) + "\"; not scheduled");
         return false;
@@ -62,8 +63,7 @@ void DelayedCalls::runDue() {
         } else {
             calls_.erase(it);
         }
-        const MethodInfo* m = target->typeInfo()->findMethod(method, 0);
-        world_.guard(target, method.c_str(), [&] { m->call(*target, {}); });
+        callMethodGuarded(*target, method, {});
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -17,8 +18,8 @@
 
 namespace rf {
 
-// Logs one line for a fault caught in an event handler.
-void reportHandlerFault(Component* target, const char* what);
+// Logs the fault line for an exception thrown by an event handler of `target`.
+void reportHandlerFault(Component* target, const std::exception_ptr& error);
 
 template <class... Args>
 class Event {
@@ -45,10 +46,8 @@ public:
             if (c == nullptr) continue;
             try {
                 e.invoke(c, args...);
-            } catch (const std::exception& ex) {
-                reportHandlerFault(c, ex.what());
             } catch (...) {
-                reportHandlerFault(c, "unknown exception");
+                reportHandlerFault(c, std::current_exception());
             }
         }
     }

@@ -27,6 +27,24 @@ namespace rf {
 class ContentLibrary;
 class SceneObject;
 class Component;
+struct TypeInfo;
+
+// Throws a null pointer of the C++ type `type` describes (an int for a description without
+// one). Catching it as `const T*` succeeds exactly when that type is T or publicly derives
+// from it, the rule dynamic_cast follows, so type questions need no instance.
+[[noreturn]] void throwTypePointer(const TypeInfo& type);
+
+// Whether components described by `type` are T (or derive from it).
+template <class T>
+bool describedTypeIs(const TypeInfo& type) {
+    try {
+        throwTypePointer(type);
+    } catch (const T*) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
 
 // A request to point a Ref field at an object or component named in content.
 struct RefRequest {
@@ -34,6 +52,7 @@ struct RefRequest {
     std::string componentName;              // registered type named by "component", may be empty
     const std::type_info* componentType = nullptr;  // C++ type of the Ref's target; nullptr for objects
     std::function<bool(const Component*)> accepts;  // whether a component fits the Ref
+    std::function<bool(const TypeInfo&)> acceptsType;  // the same asked of a type, before anything is built
     std::function<void(SceneObject*, Component*)> assign;
 };
 
@@ -203,6 +222,7 @@ struct FieldCodec<Ref<T>> {
         } else {
             r.componentType = &typeid(T);
             r.accepts = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+            r.acceptsType = [](const TypeInfo& t) { return describedTypeIs<T>(t); };
             r.assign = [&out](SceneObject*, Component* c) { out = Ref<T>(dynamic_cast<T*>(c)); };
         }
         ctx.requestRef(std::move(r));

@@ -1,5 +1,6 @@
 #include "core/instantiate.hpp"
 
+#include "core/loader_access.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
 
@@ -99,7 +100,7 @@ Instantiator::FileInstance& Instantiator::newInstance(const std::string& file) {
 
 SceneObject* Instantiator::buildObject(const ObjectDesc& d, SceneObject* parent, FileInstance& inst) {
     if (d.prefab) return buildInstance(d, parent, inst);
-    SceneObject* o = world_.newObject(d.name, parent, false);
+    SceneObject* o = LoaderAccess(world_).newObject(d.name, parent);
     inst.objects[&d] = o;
     o->setTag(d.tag);
     o->setLayer(d.layer);
@@ -182,7 +183,7 @@ void Instantiator::finish() {
         for (const auto& e : ctx.errors()) world_.log().write("content: " + e);
     }
     jobs_.clear();
-    for (SceneObject* o : entering_) world_.enter(*o);
+    for (SceneObject* o : entering_) LoaderAccess(world_).enter(*o);
     entering_.clear();
 }
 

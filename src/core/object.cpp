@@ -139,8 +139,7 @@ bool Transform::setParent(Transform* newParent, bool keepWorldPose) {
     const Vec3 pos = position();
     const Quat rot = rotation();
     const Vec3 scale = lossyScale();
-    auto owned = w.detach(owner_);
-    w.adopt(std::move(owned), newParent ? &newParent->owner_ : nullptr);
+    w.reparent(owner_, newParent ? &newParent->owner_ : nullptr);
     if (keepWorldPose) {
         setPosition(pos);
         setRotation(rot);
@@ -212,6 +211,9 @@ Component* SceneObject::addComponent(const TypeInfo& type) {
     return attach(type.create(), &type, type.hooks, type.cppType.name());
 }
 
-const TypeInfo* findTypeInfoFor(const std::type_info& t) { return TypeRegistry::global().find(t); }
+Component* SceneObject::attach(std::unique_ptr<Component> c, const std::type_info& cppType, std::uint8_t hooks) {
+    // Described by the registry this World loads content with, like components made from content.
+    return attach(std::move(c), world().types().find(cppType), hooks, cppType.name());
+}
 
 }  // namespace rf

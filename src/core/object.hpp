@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "core/component.hpp"
@@ -169,6 +170,7 @@ private:
         for (auto& ch : children_) ch->collectInChildren(out, includeInactive);
     }
     Component* attach(std::unique_ptr<Component> c, const TypeInfo* type, std::uint8_t hooks, const char* cppName);
+    Component* attach(std::unique_ptr<Component> c, const std::type_info& cppType, std::uint8_t hooks);
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -183,13 +185,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-const TypeInfo* findTypeInfoFor(const std::type_info& t);
-
 template <class T, class... Args>
 T* SceneObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from rf::Component");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
-    return static_cast<T*>(attach(std::move(c), findTypeInfoFor(typeid(T)), hookMaskOf<T>(), typeid(T).name()));
+    return static_cast<T*>(attach(std::move(c), typeid(T), hookMaskOf<T>()));
 }
 
 }  // namespace rf

@@ -56,18 +56,9 @@ std::optional<std::vector<Value>> convertArguments(const MethodInfo& m, const st
     return out;
 }
 
-std::optional<Value> callMethod(Component& component, std::string_view method, const std::vector<Value>& args,
-                                std::string& error) {
-    const TypeInfo* type = component.typeInfo();
-    const MethodInfo* m = type ? type->findMethod(method, args.size()) : nullptr;
-    if (m == nullptr && type != nullptr) m = type->findMethod(method);
-    if (m == nullptr) {
-        error = component.typeName() + " binds no method \"" + std::string(method) + "\"";
-        return std::nullopt;
-    }
-    auto converted = convertArguments(*m, args, error);
-    if (!converted) return std::nullopt;
-    return m->call(component, *converted);
+void throwTypePointer(const TypeInfo& type) {
+    if (type.throwPointer != nullptr) type.throwPointer();
+    throw 0;
 }
 
 TypeRegistry& TypeRegistry::global() {

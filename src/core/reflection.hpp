@@ -4,10 +4,10 @@
 // DelayedCall by name.
 //
 //   struct Level_Manager : Component {
-//       int levelNo = 0;
+//       int CurrentLevelNO = 0;
 //       void EnemyDead();
 //       static void describe(TypeBuilder<Level_Manager>& t) {
-//           t.field("levelNo", &Level_Manager::levelNo);
+//           t.field("CurrentLevelNO", &Level_Manager::CurrentLevelNO);
 //           t.method("EnemyDead", &Level_Manager::EnemyDead);
 //       }
 //   };
@@ -44,6 +44,8 @@ struct FieldInfo {
     std::function<void(void* obj, const nlohmann::json&, LoadContext& ctx)> load;
     // The field's value as JSON.
     std::function<nlohmann::json(const void* obj)> save;
+    // Reads JSON into a scratch value of the field's type: validation without an instance.
+    std::function<void(const nlohmann::json&, LoadContext& ctx)> check;
 };
 
 struct MethodInfo {
@@ -60,6 +62,7 @@ struct TypeInfo {
     std::type_index cppType{typeid(void)};
     const TypeInfo* base = nullptr;
     std::function<std::unique_ptr<Component>()> create;  // empty for records
+    void (*throwPointer)() = nullptr;  // throws a null const T* (see throwTypePointer)
     std::uint8_t hooks = 0;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
@@ -78,12 +81,6 @@ struct TypeInfo {
 // count or a kind does not fit.
 std::optional<std::vector<Value>> convertArguments(const MethodInfo& m, const std::vector<Value>& args,
                                                    std::string& error);
-
-// Calls the bound method `method` of `component` with `args` (the overload taking that many),
-// converted as convertArguments does. Empty with `error` set when there is no such method or
-// the arguments do not fit. Not guarded: a throwing method throws to the caller.
-std::optional<Value> callMethod(Component& component, std::string_view method, const std::vector<Value>& args,
-                                std::string& error);
 
 namespace detail {
 template <class A>
@@ -128,6 +125,12 @@ const T* fieldOwner(const void* obj) {
     if constexpr (std::is_base_of_v<Component, T>) return static_cast<const T*>(static_cast<const Component*>(obj));
     else return static_cast<const T*>(obj);
 }
+template <class F>
+void checkField(const nlohmann::json& j, LoadContext& ctx) {
+    static_assert(std::is_default_constructible_v<F>, "field types are default constructible");
+    F scratch{};
+    FieldCodec<F>::load(scratch, j, ctx);
+}
 }  // namespace detail
 
 template <class T>
@@ -144,7 +147,8 @@ public:
             [member](void* obj, const nlohmann::json& j, LoadContext& ctx) {
                 FieldCodec<F>::load(detail::fieldOwner<T>(obj)->*member, j, ctx);
             },
-            [member](const void* obj) { return FieldCodec<F>::save(detail::fieldOwner<T>(obj)->*member); }});
+            [member](const void* obj) { return FieldCodec<F>::save(detail::fieldOwner<T>(obj)->*member); },
+            &detail::checkField<F>});
         return *this;
     }
 
@@ -159,7 +163,8 @@ public:
                 FieldCodec<F>::load(value, j, ctx);
                 set(owner, std::move(value));
             },
-            [get](const void* obj) { return FieldCodec<F>::save(get(*detail::fieldOwner<T>(obj))); }});
+            [get](const void* obj) { return FieldCodec<F>::save(get(*detail::fieldOwner<T>(obj))); },
+            &detail::checkField<F>});
         return *this;
     }
 
@@ -227,6 +232,7 @@ public:
         if constexpr (!std::is_same_v<Base, Component>) info->base = find(typeid(Base));
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             info->create = [] { return std::unique_ptr<Component>(new T()); };
+        info->throwPointer = [] { throw static_cast<const T*>(nullptr); };
         info->hooks = hookMaskOf<T>();
         if constexpr (Describable<T>) {
             TypeBuilder<T> b(*info);

@@ -1,8 +1,10 @@
 #include "core/sequence.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/component.hpp"
+#include "core/fault.hpp"
 #include "core/object.hpp"
 #include "core/world.hpp"
 
@@ -128,18 +130,9 @@ void SequenceScheduler::run(SequenceRecord& r) {
     r.running = false;
     auto& p = r.handle.promise();
     if (p.error) {
-        std::string what = "unknown exception";
-        try {
-            std::rethrow_exception(p.error);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        p.error = nullptr;
-        Component* owner = r.owner.get();
-        std::string where = owner ? owner->object().path() + " (" + owner->typeName() + ")" : "(destroyed)";
-        world_.log().write("fault: " + where + ".sequence " + (r.name.empty() ? "(unnamed)" : "\"" + r.name + "\"") +
-                           ": " + what);
+        const std::exception_ptr error = std::exchange(p.error, nullptr);
+        reportFault(world_.log(), faultSite(r.owner.get(), r.name.empty() ? "sequence (unnamed)" : "sequence \"" + r.name + "\""),
+                    error);
         finish(r);
         return;
     }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/fault.hpp"
 #include "core/instantiate.hpp"
+#include "core/method_call.hpp"
 #include "core/reflection.hpp"
 #include "core/statics.hpp"
 
@@ -175,24 +177,14 @@ int World::sendToObject(SceneObject& target, std::string_view method, const Valu
     std::vector<Ref<Component>> receivers;
     for (auto& c : target.components_)
         if (!c->destroyPending_ && c->type_ && c->type_->findMethod(method)) receivers.emplace_back(c.get());
+    std::vector<Value> args;
+    if (kindOf(argument) != ValueKind::None) args.push_back(argument);
     int delivered = 0;
     for (auto& r : receivers) {
         Component* c = r.get();
-        if (c == nullptr) continue;
-        // With an argument the one-parameter overload is preferred, without one the bare one.
-        const bool hasArgument = kindOf(argument) != ValueKind::None;
-        const MethodInfo* m = c->type_->findMethod(method, hasArgument ? 1 : 0);
-        if (m == nullptr) m = c->type_->findMethod(method);
-        std::vector<Value> args;
-        if (m->params.size() == 1) {
-            auto v = convertValue(argument, m->params[0]);
-            if (!v) continue;
-            args.push_back(std::move(*v));
-        } else if (!m->params.empty()) {
-            continue;
-        }
-        guard(c, m->name.c_str(), [&] { m->call(*c, args); });
-        ++delivered;
+        if (c == nullptr || c->destroyPending_) continue;
+        // A receiver whose overloads do not fit the argument is skipped, as one without the method is.
+        if (callMethodGuarded(*c, method, args, SpareArgument::Drop).status != CallStatus::NoFit) ++delivered;
     }
     return delivered;
 }
@@ -200,15 +192,7 @@ int World::sendToObject(SceneObject& target, std::string_view method, const Valu
 // ---- 3. the frame ----
 
 bool World::guard(Component* c, const char* hook, const std::function<void()>& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        log_->write("fault: " + c->object().path() + " (" + c->typeName() + ")." + hook + ": " + e.what());
-    } catch (...) {
-        log_->write("fault: " + c->object().path() + " (" + c->typeName() + ")." + hook + ": unknown exception");
-    }
-    return false;
+    return runGuarded(*log_, fn, [&] { return faultSite(c, hook); });
 }
 
 void World::runHookList(std::vector<Component*>& list, std::uint8_t, void (Component::*hook)(), const char* name) {
@@ -216,13 +200,7 @@ void World::runHookList(std::vector<Component*>& list, std::uint8_t, void (Compo
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c->live_ || !c->begun_ || c->destroyPending_) continue;
-        try {
-            (c->*hook)();
-        } catch (const std::exception& e) {
-            log_->write("fault: " + c->object().path() + " (" + c->typeName() + ")." + name + ": " + e.what());
-        } catch (...) {
-            log_->write("fault: " + c->object().path() + " (" + c->typeName() + ")." + name + ": unknown exception");
-        }
+        runGuarded(*log_, [&] { (c->*hook)(); }, [&] { return faultSite(c, name); });
     }
 }
 
@@ -341,10 +319,7 @@ void World::sweepDestroyed() {
             auto& list = c->object_->components_;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
-        for (SceneObject* o : objects) {
-            unregister(*o);
-            detach(*o);  // the returned owner deletes the subtree here
-        }
+        for (SceneObject* o : objects) freeSubtree(*o);
     }
 }
 
@@ -363,15 +338,19 @@ std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
     return nullptr;
 }
 
-void World::adopt(std::unique_ptr<SceneObject> o, SceneObject* parent, std::size_t index) {
+void World::adopt(std::unique_ptr<SceneObject> o, SceneObject* parent) {
     SceneObject* raw = o.get();
     raw->parent_ = parent;
     auto& list = parent ? parent->children_ : roots_;
-    if (index >= list.size())
-        list.push_back(std::move(o));
-    else
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(o));
+    list.push_back(std::move(o));
     if (parent == nullptr) raw->persistentRoot_ = false;
+}
+
+void World::reparent(SceneObject& o, SceneObject* parent) { adopt(detach(o), parent); }
+
+void World::freeSubtree(SceneObject& o) {
+    unregister(o);
+    detach(o);  // the returned owner deletes the subtree here
 }
 
 // ---- activation ----
@@ -446,7 +425,7 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view name) {
         log_->write("scene: an asynchronous load of \"" + asyncLoad_->scene + "\" is running; \"" + load->scene +
                     "\" was refused");
         load->failed = true;
-        load->errors.push_back("another asynchronous load is running");
+        load->errors.emplace_back("another asynchronous load is running");
         load->done = true;
         return load;
     }

@@ -7,7 +7,7 @@
 //   2. objects: create, spawn, destroy, find
 //   3. the frame
 //   4. scenes
-//   5. internals used by SceneObject, Component and the schedulers
+//   5. internals: for the core's own classes and the content loader (LoaderAccess) only
 
 #include <atomic>
 #include <cstdint>
@@ -163,18 +163,26 @@ public:
     // Instantiates a parsed scene at once (unloading the current one first).
     void switchToScene(const SceneDesc& scene);
 
-    // ---- 5. internals ----
-    HandleTable& handles() { return handles_; }
+private:
+    // ---- 5. internals, for SceneObject, Transform, Component and the content loader ----
+    friend class SceneObject;
+    friend class Transform;
+    friend class Component;
+    friend class LoaderAccess;
     void onAttached(Component& c, bool objectInWorld);
     void refreshActive(SceneObject& o);
     void refreshComponent(Component& c);
+    // A registered object, entered now or (enterNow false) later as part of a built subtree.
+    SceneObject* newObject(std::string name, SceneObject* parent, bool enterNow);
     // Puts a built subtree into the world: active flags, OnCreate, OnActivate.
     void enter(SceneObject& o);
+    // Moves `o` (with its subtree) to the end of `parent`'s children, or to the roots.
+    void reparent(SceneObject& o, SceneObject* parent);
     std::unique_ptr<SceneObject> detach(SceneObject& o);
-    void adopt(std::unique_ptr<SceneObject> o, SceneObject* parent, std::size_t index = SIZE_MAX);
-    SceneObject* newObject(std::string name, SceneObject* parent, bool enterNow);
+    void adopt(std::unique_ptr<SceneObject> o, SceneObject* parent);
+    // Forgets the subtree's handles, then frees it.
+    void freeSubtree(SceneObject& o);
 
-private:
     void runBeginPhase();
     void runFixedSteps();
     void runHookList(std::vector<Component*>& list, std::uint8_t bit, void (Component::*hook)(), const char* name);

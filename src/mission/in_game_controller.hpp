@@ -17,7 +17,7 @@
 
 #include "core/reflection.hpp"
 #include "core/ref.hpp"
-#include "platform/widgets/canvas_group.hpp"
+#include "platform/widgets/widgets.hpp"
 #include "weapons/ws_weapon_launcher.hpp"
 
 namespace rf {

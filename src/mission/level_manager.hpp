@@ -16,7 +16,7 @@
 #include "core/reflection.hpp"
 #include "core/ref.hpp"
 #include "platform/waypoints/waypoints.hpp"
-#include "platform/widgets/text.hpp"
+#include "platform/widgets/widgets.hpp"
 
 namespace rf {
 class SceneObject;

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"set /Hub Probe count {", "bad JSON: ..."},
         ErrorCase{"set /Hub Probe target {\"ref\": \"/Nowhere\"}", "target: no object at \"/Nowhere\""},
         ErrorCase{"set /Hub Probe peer {\"ref\": \"/World\"}", "peer: \"/World\" has no fitting component"},
-        ErrorCase{"call /Hub Probe Nope", "Probe has no bound method \"Nope\""},
+        ErrorCase{"call /Hub Probe Nope", "Probe binds no method \"Nope\""},
         ErrorCase{"call /Hub Probe Twice", "Twice takes 1 argument(s), got 0"},
         ErrorCase{"call /Hub Probe Twice 1 2", "Twice takes 1 argument(s), got 2"},
         ErrorCase{"call /Hub Probe Twice 1.5", "Twice argument 1 must be int, got \"1.5\""},

@@ -308,3 +308,59 @@ TEST_F(ContentTest, CheckAllReportsEveryBrokenFile) {
     EXPECT_NE(errors[1].find("resources/Broken.prefab.json: /root/layer"), std::string::npos);
     EXPECT_NE(errors[2].find("scenes/Bad.scene.json: /objects/0/components/0/type"), std::string::npos);
 }
+
+namespace {
+// Counts its constructions: checking content must build none (it runs on the loader thread,
+// and constructors are free to touch the World).
+struct Watched : Component {
+    static inline int constructed = 0;
+    int hp = 0;
+    Ref<Gadget> gadget;
+    Watched() { ++constructed; }
+    static void describe(TypeBuilder<Watched>& t) {
+        t.field("hp", &Watched::hp);
+        t.field("gadget", &Watched::gadget);
+    }
+};
+// A Gadget in C++ only: registered without naming Gadget as its base.
+struct Gizmo : Gadget {
+    static void describe(TypeBuilder<Gizmo>&) {}
+};
+}  // namespace
+
+TEST_F(ContentTest, CheckingAnswersTypeQuestionsFromTheDescriptionWithoutBuildingComponents) {
+    TypeRegistry::global().add<Watched>("Watched");
+    TypeRegistry::global().add<Gizmo>("Gizmo");
+    struct Case {
+        const char* targetType;
+        const char* ref;
+        const char* error;  // "" when it loads
+    };
+    const std::vector<Case> cases = {
+        {"Gadget", R"({"ref": "/T"})", ""},
+        {"Gizmo", R"({"ref": "/T"})", ""},
+        {"Gizmo", R"({"ref": "/T", "component": "Gizmo"})", ""},
+        {"Listener", R"({"ref": "/T"})", "\"/T\" has no component of the referenced type"},
+        {"Listener", R"({"ref": "/T", "component": "Listener"})", "\"/T\" has no component \"Listener\""},
+        {"Watched", R"({"ref": "/T"})", "\"/T\" has no component of the referenced type"},
+    };
+    for (const Case& c : cases) {
+        Watched::constructed = 0;
+        content.write("scenes/Refs.scene.json", std::string(R"({"objects": [{"name": "T", "components": [{"type": ")") +
+                                                    c.targetType + R"("}]}, {"name": "W", "components": [{"type": "Watched", "fields": {"hp": 3, "gadget": )" +
+                                                    c.ref + "}}]}]}");
+        World& w = makeWorld();
+        std::vector<std::string> errors;
+        auto scene = w.content().parseScene("Refs", errors);
+        EXPECT_EQ(Watched::constructed, 0) << c.targetType << " " << c.ref;
+        if (*c.error == '\0') {
+            ASSERT_TRUE(scene) << (errors.empty() ? "" : errors[0]);
+            w.switchToScene(*scene);
+            EXPECT_EQ(w.find("/W")->getComponent<Watched>()->hp, 3);
+            EXPECT_NE(w.find("/W")->getComponent<Watched>()->gadget.get(), nullptr) << c.targetType;
+        } else {
+            ASSERT_EQ(errors.size(), 1u) << c.targetType << " " << c.ref;
+            EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "hook_requests.hpp"
 #include "test_components.hpp"
 
 using namespace rf;
@@ -71,3 +72,50 @@ TEST_F(DelayedCallTest, DestroyedTargetsDropTheirCallsAndFaultsAreIsolated) {
     frames(1);
     EXPECT_EQ(world.delayedCalls().count(), 0u);
 }
+
+namespace {
+struct DelayedTimingCase {
+    Hook hook;
+    float delay;
+    float repeatRate;
+    std::vector<int> calls;  // frames after the request's frame, first calls
+};
+void PrintTo(const DelayedTimingCase& c, std::ostream* os) { *os << hookName(c.hook) << ", delay " << c.delay << ", repeat " << c.repeatRate; }
+struct DelayedTiming : ::testing::TestWithParam<DelayedTimingCase> {};
+}  // namespace
+
+// Scheduled inside hook H of frame N, a call is never made in frame N itself, even with no
+// delay; repeats count from when the call was due and run at most once a frame.
+TEST_P(DelayedTiming, ACallScheduledInsideAHookRunsInItsPromisedFrame) {
+    const DelayedTimingCase& k = GetParam();
+    registerTestTypes();
+    World world;
+    RequestRig rig(world);
+    Gadget* g = world.createObject("G")->addComponent<Gadget>();
+    std::vector<int> seen;
+    const std::uint64_t n = 4;
+    rig.arm(k.hook, n, [&](Requester&) { g->invoke("Ping", k.delay, k.repeatRate); });
+    std::size_t counted = 0;
+    while (world.time().frameCount < n + 4) {
+        rig.stepThrough(world.time().frameCount + 1);
+        for (; counted < g->calls.size(); ++counted)
+            seen.push_back(static_cast<int>(world.time().frameCount) - static_cast<int>(n));
+    }
+    ASSERT_TRUE(rig.fired());
+    seen.resize(std::min(seen.size(), k.calls.size()));
+    EXPECT_EQ(seen, k.calls) << hookName(k.hook) << ", delay " << k.delay << ", repeat " << k.repeatRate;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DelayedTiming,
+    ::testing::Values(DelayedTimingCase{Hook::Begin, 0.0f, 0.0f, {1}},
+                      DelayedTimingCase{Hook::PhysicsTick, 0.0f, 0.0f, {1}},
+                      DelayedTimingCase{Hook::Tick, 0.0f, 0.0f, {1}},
+                      DelayedTimingCase{Hook::Sequence, 0.0f, 0.0f, {1}},
+                      DelayedTimingCase{Hook::DelayedCall, 0.0f, 0.0f, {1}},
+                      DelayedTimingCase{Hook::LateTick, 0.0f, 0.0f, {1}},
+                      DelayedTimingCase{Hook::EndOfFrame, 0.0f, 0.0f, {1}},
+                      DelayedTimingCase{Hook::Tick, kRigFrame, 0.0f, {1}},
+                      DelayedTimingCase{Hook::Tick, 2 * kRigFrame, 0.0f, {2}},
+                      DelayedTimingCase{Hook::Tick, 0.0f, 0.001f, {1, 2, 3}},
+                      DelayedTimingCase{Hook::Tick, 0.0f, 2 * kRigFrame, {1, 2, 4}}));

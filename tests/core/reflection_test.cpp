@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "core/binding.hpp"
 #include "core/instantiate.hpp"
+#include "core/method_call.hpp"
 #include "test_components.hpp"
 
 using namespace rf;
@@ -208,4 +212,131 @@ TEST_F(ReflectionTest, CallMethodPicksTheOverloadAndReportsWhatDoesNotFit) {
     EXPECT_FALSE(callMethod(*g, "Add", {Value{std::string("x")}}, error));
     EXPECT_NE(error.find("must be int"), std::string::npos);
     EXPECT_EQ(g->count, 0);
+}
+
+namespace {
+struct Receiver : Component {
+    std::vector<std::string> calls;
+    void Ping() { calls.push_back("Ping()"); }
+    void Hit() { calls.push_back("Hit()"); }
+    void Hit(float d) { calls.push_back("Hit(" + formatFloat(d) + ")"); }
+    void Boom() { throw std::runtime_error("boom"); }
+    static void describe(TypeBuilder<Receiver>& t) {
+        t.method("Ping", &Receiver::Ping);
+        t.method("Hit", static_cast<void (Receiver::*)()>(&Receiver::Hit));
+        t.method("Hit", static_cast<void (Receiver::*)(float)>(&Receiver::Hit));
+        t.method("Boom", &Receiver::Boom);
+    }
+};
+
+struct CallCase {
+    const char* method;
+    std::vector<Value> args;
+    SpareArgument spare;
+    CallStatus status;
+    const char* outcome;  // the call the receiver saw, or the error
+};
+
+struct CallByName : ::testing::TestWithParam<CallCase> {};
+}  // namespace
+
+TEST_P(CallByName, ChoosesTheOverloadConvertsAndReports) {
+    const CallCase& k = GetParam();
+    World world;
+    TypeRegistry::global().add<Receiver>("ReflReceiver");
+    auto* r = world.createObject("R")->addComponent<Receiver>();
+    const CallResult result = callMethodGuarded(*r, k.method, k.args, k.spare);
+    EXPECT_EQ(result.status, k.status) << result.error;
+    if (k.status == CallStatus::Done) {
+        EXPECT_EQ(r->calls, std::vector<std::string>{k.outcome});
+    } else {
+        EXPECT_TRUE(r->calls.empty());
+        EXPECT_EQ(result.error, k.outcome);
+    }
+    if (k.status == CallStatus::Fault) {
+        EXPECT_EQ(world.log().lines(), std::vector<std::string>{k.outcome});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CallByName,
+    ::testing::Values(
+        CallCase{"Ping", {}, SpareArgument::Refuse, CallStatus::Done, "Ping()"},
+        CallCase{"Ping", {Value{1}}, SpareArgument::Refuse, CallStatus::NoFit, "Ping takes 0 argument(s), got 1"},
+        CallCase{"Ping", {Value{1}}, SpareArgument::Drop, CallStatus::Done, "Ping()"},
+        CallCase{"Ping", {Value{1}, Value{2}}, SpareArgument::Drop, CallStatus::NoFit,
+                 "Ping takes 0 argument(s), got 2"},
+        CallCase{"Hit", {}, SpareArgument::Refuse, CallStatus::Done, "Hit()"},
+        CallCase{"Hit", {Value{2.5f}}, SpareArgument::Drop, CallStatus::Done, "Hit(2.5)"},
+        CallCase{"Hit", {Value{2}}, SpareArgument::Refuse, CallStatus::Done, "Hit(2)"},
+        CallCase{"Hit", {Value{std::string("x")}}, SpareArgument::Drop, CallStatus::NoFit,
+                 "Hit argument 1 must be float, got string"},
+        CallCase{"Nope", {}, SpareArgument::Drop, CallStatus::NoFit, "ReflReceiver binds no method \"Nope\""},
+        CallCase{"Boom", {}, SpareArgument::Refuse, CallStatus::Fault, "fault: /R (ReflReceiver).Boom: boom"}));
+
+// Messages, bindings, delayed calls and the plain call all leave the same fault line.
+TEST(CallByNameFaults, EveryCallerReportsTheSameLine) {
+    World world;
+    TypeRegistry::global().add<Receiver>("ReflReceiver");
+    auto* r = world.createObject("R")->addComponent<Receiver>();
+    const std::vector<std::function<void()>> callers = {
+        [&] { world.sendToObject(r->object(), "Boom"); },
+        [&] { Binding{Ref<SceneObject>(&r->object()), "ReflReceiver", "Boom", Value{}}.invoke(world); },
+        [&] {
+            r->invoke("Boom", 0.0f);
+            world.step(0.1f);
+        },
+        [&] { callMethodGuarded(*r, "Boom", {}); },
+    };
+    for (std::size_t i = 0; i < callers.size(); ++i) {
+        world.log().takeNew();
+        callers[i]();
+        EXPECT_EQ(world.log().takeNew(), std::vector<std::string>{"fault: /R (ReflReceiver).Boom: boom"})
+            << "caller " << i;
+    }
+}
+
+namespace {
+struct Wide : Component {
+    int calls = 0;
+    void Call(int, int) {}
+    void Call() { ++calls; }
+    void Only(int, int) {}
+    static void describe(TypeBuilder<Wide>& t) {
+        t.method("Call", static_cast<void (Wide::*)(int, int)>(&Wide::Call));  // listed first on purpose
+        t.method("Call", static_cast<void (Wide::*)()>(&Wide::Call));
+        t.method("Only", &Wide::Only);
+    }
+};
+}  // namespace
+
+// A binding is checked against the overload invoking it will reach, not the first of its name.
+TEST(BindingChecks, TheOverloadABindingReachesDecides) {
+    struct Case {
+        const char* json;
+        const char* error;  // "" when it loads
+    };
+    const std::vector<Case> cases = {
+        {R"({"target": {"ref": "/W"}, "component": "ReflWide", "method": "Call"})", ""},
+        {R"({"target": {"ref": "/W"}, "component": "ReflWide", "method": "Only"})",
+         "method: a binding calls methods of at most one argument"},
+        {R"({"target": {"ref": "/W"}, "component": "ReflWide", "method": "Nope"})",
+         "method: ReflWide binds no method \"Nope\""},
+    };
+    for (const Case& c : cases) {
+        World world;
+        TypeRegistry::global().add<Wide>("ReflWide");
+        auto* w = world.createObject("W")->addComponent<Wide>();
+        WorldLoadContext ctx(world, "test");
+        Binding b;
+        FieldCodec<Binding>::load(b, nlohmann::json::parse(c.json), ctx);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(ctx.errors().empty()) << c.json << ": " << ctx.errors().front();
+            EXPECT_TRUE(b.invoke(world));
+            EXPECT_EQ(w->calls, 1);
+        } else {
+            ASSERT_EQ(ctx.errors().size(), 1u) << c.json;
+            EXPECT_NE(ctx.errors().front().find(c.error), std::string::npos) << ctx.errors().front();
+        }
+    }
 }

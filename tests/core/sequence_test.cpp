@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "hook_requests.hpp"
 #include "test_components.hpp"
 
 using namespace rf;
+using rf::test::Hook;
+using rf::test::hookName;
+using rf::test::Requester;
+using rf::test::RequestRig;
 
 namespace {
 
@@ -295,3 +300,65 @@ TEST_F(SequenceTest, StoppingAnotherOwnersSequencesMidPassSkipsNoOneElse) {
     frame();
     EXPECT_EQ(count(*a, "a"), 2) << "a ran at start and in the first pass only";
 }
+
+namespace {
+enum class FirstWait { NextFrame, ZeroSeconds, UntilTrue, EndOfFrame };
+const char* waitName(FirstWait w) {
+    switch (w) {
+        case FirstWait::NextFrame: return "NextFrame";
+        case FirstWait::ZeroSeconds: return "WaitSeconds(0)";
+        case FirstWait::UntilTrue: return "WaitUntil(true)";
+        case FirstWait::EndOfFrame: return "EndOfFrame";
+    }
+    return "?";
+}
+Sequence markAfter(FirstWait w, World* world, std::vector<std::uint64_t>* marks) {
+    switch (w) {
+        case FirstWait::NextFrame: co_await NextFrame{}; break;
+        case FirstWait::ZeroSeconds: co_await WaitSeconds{0.0f}; break;
+        case FirstWait::UntilTrue: co_await WaitUntil{[] { return true; }}; break;
+        case FirstWait::EndOfFrame: co_await EndOfFrame{}; break;
+    }
+    marks->push_back(world->time().frameCount);
+}
+struct SequenceTimingCase {
+    Hook hook;
+    FirstWait wait;
+    int firstEffect;  // frames after the start: 0 = the same frame
+};
+void PrintTo(const SequenceTimingCase& c, std::ostream* os) { *os << hookName(c.hook) << ", " << waitName(c.wait) << ", +" << c.firstEffect; }
+struct SequenceTiming : ::testing::TestWithParam<SequenceTimingCase> {};
+}  // namespace
+
+// Started inside hook H of frame N, a sequence's first wait ends in frame N + firstEffect:
+// never in the frame it was asked for, except a wait for the end of that frame.
+TEST_P(SequenceTiming, AStartInsideAHookResumesInItsPromisedFrame) {
+    const SequenceTimingCase& k = GetParam();
+    World world;
+    RequestRig rig(world);
+    std::vector<std::uint64_t> marks;
+    const std::uint64_t n = 4;
+    rig.arm(k.hook, n, [&](Requester& r) { r.startSequence(markAfter(k.wait, &world, &marks), "probe"); });
+    rig.stepThrough(n + 3);
+    ASSERT_TRUE(rig.fired());
+    ASSERT_EQ(marks.size(), 1u) << hookName(k.hook) << ", " << waitName(k.wait);
+    EXPECT_EQ(marks.front(), n + k.firstEffect) << hookName(k.hook) << ", " << waitName(k.wait);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SequenceTiming,
+    ::testing::Values(SequenceTimingCase{Hook::Begin, FirstWait::NextFrame, 1},
+                      SequenceTimingCase{Hook::PhysicsTick, FirstWait::NextFrame, 1},
+                      SequenceTimingCase{Hook::Tick, FirstWait::NextFrame, 1},
+                      SequenceTimingCase{Hook::Tick, FirstWait::ZeroSeconds, 1},
+                      SequenceTimingCase{Hook::Tick, FirstWait::UntilTrue, 1},
+                      SequenceTimingCase{Hook::Begin, FirstWait::ZeroSeconds, 1},
+                      SequenceTimingCase{Hook::PhysicsTick, FirstWait::UntilTrue, 1},
+                      SequenceTimingCase{Hook::Sequence, FirstWait::NextFrame, 1},
+                      SequenceTimingCase{Hook::DelayedCall, FirstWait::NextFrame, 1},
+                      SequenceTimingCase{Hook::LateTick, FirstWait::ZeroSeconds, 1},
+                      SequenceTimingCase{Hook::GuiDraw, FirstWait::UntilTrue, 1},
+                      SequenceTimingCase{Hook::Tick, FirstWait::EndOfFrame, 0},
+                      SequenceTimingCase{Hook::GuiDraw, FirstWait::EndOfFrame, 0},
+                      SequenceTimingCase{Hook::EndOfFrame, FirstWait::EndOfFrame, 1},
+                      SequenceTimingCase{Hook::EndOfFrame, FirstWait::NextFrame, 1}));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/statics.hpp"
+#include "hook_requests.hpp"
 #include "test_components.hpp"
 
 using namespace rf;
@@ -263,3 +264,89 @@ TEST(WorldStatics, EachWorldStartsWithResetStatics) {
     EXPECT_EQ(counter.get(), 7);
     EXPECT_EQ(World::current(), &w2);
 }
+
+// The hierarchy and handle table stay the World's own: a caller cannot take an object out of
+// them (and drop it) or build one the World does not track.
+template <class W>
+concept ExposesInternals = requires(W& w, SceneObject& o) { w.detach(o); } ||
+                           requires(W& w, SceneObject& o) { w.adopt(nullptr, &o); } ||
+                           requires(W& w) { w.newObject("x", nullptr, false); } ||
+                           requires(W& w, SceneObject& o) { w.enter(o); } || requires(W& w) { w.handles(); };
+static_assert(!ExposesInternals<World>);
+
+TEST(WorldTypes, ComponentsAddedInCodeAreDescribedByTheWorldsOwnRegistry) {
+    registerTestTypes();  // Gadget is "Gadget" in the global registry
+    TypeRegistry local;
+    local.add<Gadget>("LocalGadget");
+    WorldOptions options;
+    options.types = &local;
+    World world(options);
+    Gadget* g = world.createObject("G")->addComponent<Gadget>();
+    ASSERT_NE(g->typeInfo(), nullptr);
+    EXPECT_EQ(g->typeInfo(), local.find("LocalGadget"));
+    EXPECT_EQ(g->typeName(), "LocalGadget");
+    EXPECT_EQ(world.sendToObject(g->object(), "Add", Value{3}), 1);
+    EXPECT_EQ(g->count, 3);
+}
+
+namespace {
+enum class WorldRequest { DestroyTicker, DisableTicker, SpawnTicker };
+struct WorldTimingCase {
+    Hook hook;
+    WorldRequest request;
+    int firstEffect;  // frames after the request's frame: 0 = the same frame
+};
+void PrintTo(const WorldTimingCase& c, std::ostream* os) { *os << hookName(c.hook) << ", request " << static_cast<int>(c.request) << ", +" << c.firstEffect; }
+struct WorldTiming : ::testing::TestWithParam<WorldTimingCase> {};
+}  // namespace
+
+// Asked for inside hook H of frame N, the request first shows in frame N + firstEffect:
+// a destroyed or disabled ticker misses its tick (it ticks after the requester in the pass);
+// a spawned one ticks first the frame after.
+TEST_P(WorldTiming, ARequestInsideAHookTakesEffectInItsPromisedFrame) {
+    const WorldTimingCase& k = GetParam();
+    World world;
+    RequestRig rig(world);
+    std::vector<std::uint64_t> ticks;
+    auto* ticker = world.createObject("Ticker")->addComponent<FrameLog>(&ticks);
+    std::vector<std::uint64_t> spawnedTicks;
+    const std::uint64_t n = 4;
+    rig.arm(k.hook, n, [&](Requester& r) {
+        switch (k.request) {
+            case WorldRequest::DestroyTicker: r.world().destroy(ticker); break;
+            case WorldRequest::DisableTicker: ticker->setEnabled(false); break;
+            case WorldRequest::SpawnTicker:
+                r.world().createObject("Spawned")->addComponent<FrameLog>(&spawnedTicks);
+                break;
+        }
+    });
+    rig.stepThrough(n + 3);
+    ASSERT_TRUE(rig.fired()) << hookName(k.hook);
+    if (k.request == WorldRequest::SpawnTicker) {
+        ASSERT_FALSE(spawnedTicks.empty()) << hookName(k.hook);
+        EXPECT_EQ(spawnedTicks.front(), n + k.firstEffect) << hookName(k.hook);
+    } else {
+        ASSERT_FALSE(ticks.empty());
+        EXPECT_EQ(ticks.back() + 1, n + k.firstEffect) << "last tick, request in " << hookName(k.hook);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WorldTiming,
+    ::testing::Values(WorldTimingCase{Hook::Begin, WorldRequest::DestroyTicker, 0},
+                      WorldTimingCase{Hook::PhysicsTick, WorldRequest::DestroyTicker, 0},
+                      WorldTimingCase{Hook::Tick, WorldRequest::DestroyTicker, 0},
+                      WorldTimingCase{Hook::Sequence, WorldRequest::DestroyTicker, 1},
+                      WorldTimingCase{Hook::DelayedCall, WorldRequest::DestroyTicker, 1},
+                      WorldTimingCase{Hook::LateTick, WorldRequest::DestroyTicker, 1},
+                      WorldTimingCase{Hook::GuiDraw, WorldRequest::DestroyTicker, 1},
+                      WorldTimingCase{Hook::Tick, WorldRequest::DisableTicker, 0},
+                      WorldTimingCase{Hook::LateTick, WorldRequest::DisableTicker, 1},
+                      WorldTimingCase{Hook::Begin, WorldRequest::SpawnTicker, 1},
+                      WorldTimingCase{Hook::PhysicsTick, WorldRequest::SpawnTicker, 1},
+                      WorldTimingCase{Hook::Tick, WorldRequest::SpawnTicker, 1},
+                      WorldTimingCase{Hook::Sequence, WorldRequest::SpawnTicker, 1},
+                      WorldTimingCase{Hook::DelayedCall, WorldRequest::SpawnTicker, 1},
+                      WorldTimingCase{Hook::LateTick, WorldRequest::SpawnTicker, 1},
+                      WorldTimingCase{Hook::GuiDraw, WorldRequest::SpawnTicker, 1},
+                      WorldTimingCase{Hook::EndOfFrame, WorldRequest::SpawnTicker, 1}));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/prefs_store.hpp"
+#include "core/method_call.hpp"
 #include "core/reflection.hpp"
 #include "core/value.hpp"
 #include "core/world.hpp"

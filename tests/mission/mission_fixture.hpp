@@ -9,37 +9,23 @@
 #include <vector>
 
 #include "core/prefs_store.hpp"
+#include "core/method_call.hpp"
 #include "core/reflection.hpp"
 #include "core/value.hpp"
 #include "core/world.hpp"
-#include "economy/economy_types.hpp"
-#include "enemy/enemy_types.hpp"
-#include "mission/mission_types.hpp"
-#include "monetisation/monetisation_types.hpp"
+#include "mission/game_types.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/fps/fps.hpp"
 #include "platform/render/render.hpp"
 #include "platform/waypoints/waypoints.hpp"
 #include "platform/widgets/widgets.hpp"
-#include "ui/ui_types.hpp"
-#include "weapons/weapons_types.hpp"
 
 namespace mission_test {
 
 // Registers every type the mission fixtures' content uses (idempotent).
 inline rf::TypeRegistry& registerGameTypes() {
     rf::TypeRegistry& r = rf::TypeRegistry::global();
-    rf::registerAudioTypes(r);
-    rf::registerWidgetsTypes(r);
-    rf::registerWaypointsTypes(r);
-    rf::registerFpsTypes(r);
-    rf::registerRenderTypes(r);
-    registerEconomyTypes(r);
-    registerMissionTypes(r);
-    registerUiTypes(r);
-    registerEnemyTypes(r);
-    registerMonetisationTypes(r);
-    registerWeaponsTypes(r);
+    ::registerGameTypes(r);
     return r;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/method_call.hpp"
 #include "monetisation/custom_ads_controller.hpp"
 #include "monetisation/custom_ads_url.hpp"
 #include "ui/base_ui.hpp"

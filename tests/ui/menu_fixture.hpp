@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/runtime.hpp"
+#include "core/method_call.hpp"
 #include "core/object.hpp"
 #include "core/reflection.hpp"
 #include "core/value.hpp"

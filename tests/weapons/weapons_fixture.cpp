@@ -1,5 +1,6 @@
 #include "weapons_fixture.hpp"
 
+#include "core/method_call.hpp"
 #include "mission/mission_types.hpp"
 #include "platform/render/render.hpp"
 #include "platform/waypoints/waypoints.hpp"

@@ -93,7 +93,8 @@ void BulletPhysics::collectAndDeliverEvents() {
             if (sa == nullptr || sb == nullptr) continue;
             const bool trigger = sa->trigger || sb->trigger;
             if (trigger) {
-                // Unity's rule: a volume entry needs a body on one side.
+                // Volumes report things that move: without a body on either side the pair is
+                // level geometry, and a volume laid into a floor or wall must not fire for it.
                 if (p.getDistance() >= 0.0f || (!sa->record->rb && !sb->record->rb)) continue;
             } else if ((p.getDistance() > kTouching && p.getAppliedImpulse() <= 0.0f) ||
                        (!sa->record->dynamic() && !sb->record->dynamic())) {

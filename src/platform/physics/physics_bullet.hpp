@@ -184,7 +184,8 @@ public:
                               float distance);
 
 private:
-    // building (physics_build_bullet.cpp)
+    // membership, building, syncing and stepping (physics_bullet.cpp, build_bullet.cpp,
+    // step_bullet.cpp, filter_bullet.cpp)
     ObjectRecord& recordFor(SceneObject& o);
     void markDirty(ObjectRecord& r);
     void rebuildDirty();
@@ -209,7 +210,7 @@ private:
     void log(const std::string& line) const;
     void logOnce(ObjectRecord& r, const std::string& line);
 
-    // events (physics_events_bullet.cpp)
+    // events (events_bullet.cpp)
     void collectAndDeliverEvents();
     void purgePairs(std::uint64_t serial);
 

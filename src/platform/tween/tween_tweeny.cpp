@@ -6,6 +6,7 @@
 #include <tweeny/tweeny.h>
 #include <vector>
 
+#include "core/fault.hpp"
 #include "core/object.hpp"
 #include "core/statics.hpp"
 #include "core/world.hpp"
@@ -46,13 +47,7 @@ struct Running {
 
 void runCallback(World& world, const std::function<void()>& fn) {
     if (!fn) return;
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        world.log().write(std::string("fault: tween finished callback: ") + e.what());
-    } catch (...) {
-        world.log().write("fault: tween finished callback: unknown exception");
-    }
+    runGuarded(world.log(), fn, [] { return std::string("tween finished callback"); });
 }
 
 // Applies `to` at once and runs the callback: the result of every tween that cannot run.

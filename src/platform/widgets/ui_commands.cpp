@@ -26,7 +26,7 @@ T* lookUp(World& world, std::string_view path, const char* typeName, std::string
         return nullptr;
     }
     T* c = o->getComponent<T>();
-    if (c == nullptr) error = std::string("the object has no ") + typeName;
+    if (c == nullptr) error = "the object has no " + std::string(typeName);
     return c;
 }
 
