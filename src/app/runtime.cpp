@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/demo/demo_types.hpp"
+#include "app/game_settings.hpp"
 #include "economy/economy_types.hpp"
 #include "enemy/enemy_types.hpp"
 #include "mission/mission_types.hpp"
@@ -68,7 +69,6 @@ void registerAppTypes(TypeRegistry& registry) {
 }
 
 void installServices(World& world, const RunOptions& options) {
-    (void)options;
     installInput(world);
     installPhysics(world);
     installNavigation(world);
@@ -76,14 +76,16 @@ void installServices(World& world, const RunOptions& options) {
     installTween(world);
     installFps(world);
     // Console runs are headless: a recording audio device, addresses logged instead of opened.
-    installAudio(world, std::make_unique<NullAudioDevice>());
+    // The window brings its own device and opens addresses.
+    installAudio(world, options.audioDevice ? options.audioDevice(world) : std::make_unique<NullAudioDevice>());
     AppOptions app;
-    app.headless = true;
+    app.headless = !options.windowed;
     installApp(world, app);
 }
 
 void addContentCheckers(ContentLibrary& content) {
     registerSettingsSection("input", checkInputSettings);
+    registerSettingsSection("game", checkGameSettings);
     registerAppContentChecks(content);
 }
 
