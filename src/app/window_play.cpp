@@ -32,6 +32,7 @@ namespace rf::app {
 namespace {
 
 constexpr float kMaxFrameSeconds = 0.1f;  // a stall (a load, a dragged window) is not a time jump
+constexpr float kFirstFrameSeconds = 1.0f / 60.0f;
 constexpr int kMinWindowSide = 64;
 constexpr int kMaxWindowSide = 16384;
 
@@ -155,6 +156,9 @@ bool PlaySession::loadFirstScene(std::ostream& err) {
         for (const auto& line : log().takeNew()) err << "  " << line << '\n';
         return false;
     }
+    // The load happens at the end of a frame: draw that frame, so the scene is up (and its
+    // objects have begun) before any input or script line reaches it.
+    frame(kFirstFrameSeconds);
     return true;
 }
 

@@ -48,7 +48,8 @@ public:
 
     World& world();
     Log& log();
-    // Loads the first scene; false (with the reasons on `err`) when it cannot.
+    // Loads the first scene and draws the frame that brings it up; false (with the reasons on
+    // `err`) when it cannot.
     bool loadFirstScene(std::ostream& err);
 
     // One frame of `dt` real seconds: events, the World's step, drawing, swap.
