@@ -13,6 +13,7 @@ prefs-set      prefs_bench  BM_PrefsStoreSet        BM_RawSqliteUpsert
 tick-dispatch  core_bench   BM_RuntimeTickDispatch  BM_BareVirtualLoop
 nav-path       nav_bench    BM_ServicePath          BM_RawDetourPath
 physics-raycast physics_bench BM_ServiceRaycast BM_RawBulletRaycast
+render         render_bench BM_RendererFrame        BM_RawGlLoop
 '
 
 cmake --preset default >/dev/null
@@ -26,8 +27,13 @@ for exe in "$bench_dir"/*_bench; do
   [ -f "$exe" ] && [ -x "$exe" ] || continue
   name=$(basename "$exe")
   echo "bench: running $name" >&2
+  # The render benchmark needs a display: its own virtual one when there is none.
+  runner=()
+  if [ "$name" = render_bench ] && [ -z "${DISPLAY:-}" ]; then
+    runner=(scripts/with-xvfb.sh)
+  fi
   # Interleaving the repetitions keeps drift in machine load from favouring either side of a pair.
-  if ! "$exe" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  if ! "${runner[@]}" "$exe" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
       --benchmark_enable_random_interleaving=true \
       --benchmark_format=json >"$out/$name.json"; then
     echo "bench: $name failed; its pairs are skipped" >&2

@@ -1,6 +1,6 @@
 // The game's window under a virtual X server: screenshots checked by pixels at known places,
-// and scripted input that takes the path a player's input takes. Run through run_with_x.sh,
-// which starts the server (or skips the whole binary when there is none on this machine).
+// and scripted input that takes the path a player's input takes. CTest runs this binary through
+// scripts/with-xvfb.sh, which starts the server (or skips the binary when there is no Xvfb).
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -109,7 +109,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr || *std::getenv("DISPLAY") == '\0')
-            GTEST_FAIL() << "no X display: run this binary through tests/window/run_with_x.sh";
+            GTEST_FAIL() << "no X display: run this binary through scripts/with-xvfb.sh";
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         // The sample content, copied so the test can add its own texture files.
         fs::copy(fs::path(ROUTEFIRE_TEST_DIR) / "window/fixtures/content", dir.file("content"),

@@ -239,6 +239,8 @@ void GlRenderer::drawItems(const std::vector<DrawItem>& items) {
     const GlShader& s = shader_;
     GLuint boundVao = 0;
     GLuint boundTexture = 0;
+    // Flags are set only when they change: most items in a row share them.
+    int unlit = -1, textured = -1;
     for (const DrawItem& item : items) {
         const GlMesh& m = mesh(*item.mesh);
         const GLuint tex = item.texture ? texture(*item.texture) : 0;
@@ -254,8 +256,14 @@ void GlRenderer::drawItems(const std::vector<DrawItem>& items) {
         glUniformMatrix4fv(s.model, 1, GL_FALSE, &item.model[0][0]);
         glUniformMatrix3fv(s.normalMatrix, 1, GL_FALSE, &normal[0][0]);
         glUniform4fv(s.color, 1, &item.color[0]);
-        glUniform1i(s.unlit, item.unlit ? 1 : 0);
-        glUniform1i(s.textured, tex != 0 ? 1 : 0);
+        if (int(item.unlit) != unlit) {
+            unlit = int(item.unlit);
+            glUniform1i(s.unlit, unlit);
+        }
+        if (int(tex != 0) != textured) {
+            textured = int(tex != 0);
+            glUniform1i(s.textured, textured);
+        }
         glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
     }
