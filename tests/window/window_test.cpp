@@ -14,9 +14,34 @@
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "app/runtime.hpp"
+#include "core/component.hpp"
+#include "core/reflection.hpp"
+#include "platform/widgets/widgets.hpp"
 #include "support/temp_dir.hpp"
 
+// Immediate-mode calls at known GUI rectangles (top-left origin): the green texture, a texture
+// with no file in red, and a button counting its presses in `pressed`.
+class GuiMarks : public rf::Component {
+public:
+    int pressed = 0;
+    void OnGuiDraw() override {
+        rf::Gui::drawTexture(rf::Rect{100, 100, 80, 60}, "Green");
+        rf::Gui::setColor({1, 0, 0, 1});
+        rf::Gui::drawTexture(rf::Rect{300, 100, 80, 60}, "Unfiled");
+        rf::Gui::setColor({1, 1, 1, 1});
+        if (rf::Gui::button(rf::Rect{500, 100, 200, 80}, "Go")) ++pressed;
+    }
+    static void describe(rf::TypeBuilder<GuiMarks>& t) { t.field("pressed", &GuiMarks::pressed); }
+};
+
 namespace {
+
+[[maybe_unused]] const bool registered = [] {
+    rf::app::registerAppTypes(rf::TypeRegistry::global());
+    rf::TypeRegistry::global().add<GuiMarks>("GuiMarks");
+    return true;
+}();
 
 namespace fs = std::filesystem;
 using rf::test::TempDir;
@@ -182,6 +207,49 @@ TEST_F(WindowTest, TheFirstSceneComesFromTheSettingsUnlessNamed) {
     r = play("get \"/Main Camera\" Camera fieldOfView\nquit\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "60\n");
+}
+
+TEST_F(WindowTest, GuiCallsAreDrawnAndTheirButtonsTakeClicks) {
+    // GUI (100, 100) from the top-left is (100, 620) from the bottom-left on a 720-pixel screen.
+    const Outcome r = play("click 600 580\nframes 2\nget /Marks GuiMarks pressed\nquit\n", {"--scene", "GuiMarks"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n") << "the click inside the button's rectangle";
+    Picture p(shot());
+    ASSERT_TRUE(p.loaded());
+    const Rgb sky{0, 0, 0};
+    EXPECT_TRUE(near(p.at(140, 590), {0, 1, 0})) << "the texture";
+    EXPECT_TRUE(near(p.at(90, 590), sky)) << "left of it";
+    EXPECT_TRUE(near(p.at(340, 590), {1, 0, 0})) << "no file: the tint";
+    // The button: a dark fill over the sky, a light frame, the caption's ink in the middle.
+    const Rgb fill = p.at(510, 590);
+    EXPECT_GT(fill.b, 0.05f);
+    EXPECT_LT(fill.b, 0.4f);
+    EXPECT_GT(p.countBright(500, 540, 700, 620, 0.8f), 100) << "frame and caption";
+}
+
+TEST_F(WindowTest, WithoutADisplayOrGl33TheWindowDoesNotOpenAndSaysWhy) {
+    struct Case {
+        const char* variable;
+        const char* value;  // nullptr: unset
+        const char* inError;
+    };
+    const std::vector<Case> cases{
+        {"DISPLAY", nullptr, "cannot open a window: no display"},
+        {"MESA_GL_VERSION_OVERRIDE", "3.1", "OpenGL 3.3"},
+    };
+    for (const Case& c : cases) {
+        const char* before = std::getenv(c.variable);
+        const std::string saved = before ? before : "";
+        if (c.value) ::setenv(c.variable, c.value, 1);
+        else ::unsetenv(c.variable);
+        const Outcome r = play("quit\n");
+        if (before) ::setenv(c.variable, saved.c_str(), 1);
+        else ::unsetenv(c.variable);
+        EXPECT_EQ(r.status, 2) << c.variable;
+        EXPECT_EQ(r.out, "") << c.variable;
+        EXPECT_NE(r.err.find(c.inError), std::string::npos) << c.variable << ": " << r.err;
+        EXPECT_FALSE(fs::exists(shot())) << "no window, no screenshot";
+    }
 }
 
 // The shipped widget sample at the reference resolution (1280 x 720: scale 1).
