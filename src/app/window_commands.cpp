@@ -1,4 +1,4 @@
-// Console commands of the window, for --script runs: click, key, screenshot, resize.
+// Console commands of the window, for --script runs: click, key, touch, screenshot, resize.
 #include <ostream>
 
 #include "app/console.hpp"
@@ -17,6 +17,18 @@ void addWindowCommands(Console& console, PlaySession& session) {
                      const std::string& state = call.arg(1);
                      if (state != "down" && state != "up") call.fail("a key is \"down\" or \"up\", not \"" + state + "\"");
                      if (!session.pushKey(call.arg(0), state == "down")) call.fail("no keyboard key is named \"" + call.arg(0) + "\"");
+                 }});
+    console.add({"touch", "touch X Y down|move|up [FINGER]",
+                 "a finger (1 by default) touching, moving on or leaving the screen at a point (pixels from the bottom-left)", 3,
+                 4, false, [&session](CommandCall& call) {
+                     const std::string& phase = call.arg(2);
+                     PlaySession::TouchPhase p = PlaySession::TouchPhase::Down;
+                     if (phase == "move") p = PlaySession::TouchPhase::Move;
+                     else if (phase == "up") p = PlaySession::TouchPhase::Up;
+                     else if (phase != "down") call.fail("a touch is \"down\", \"move\" or \"up\", not \"" + phase + "\"");
+                     const int finger = call.args.size() > 3 ? call.intArg(3, "the finger") : 1;
+                     if (finger < 0) call.fail("a finger is a number of 0 or more");
+                     session.pushTouch(Vec2(call.floatArg(0, "x"), call.floatArg(1, "y")), p, finger);
                  }});
     console.add({"screenshot", "screenshot FILE", "writes the window's current picture as a PNG", 1, 1, false,
                  [&session](CommandCall& call) {

@@ -278,6 +278,19 @@ bool PlaySession::pushKey(const std::string& keyName, bool down) {
     return false;
 }
 
+void PlaySession::pushTouch(Vec2 screenPoint, TouchPhase phase, int finger) {
+    SDL_Event e{};
+    e.type = phase == TouchPhase::Down ? SDL_FINGERDOWN : phase == TouchPhase::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.windowID = SDL_GetWindowID(window_.sdl());
+    // SDL's touch points are 0..1 across the window, y down.
+    e.tfinger.x = screenPoint.x / float(std::max(1, width_));
+    e.tfinger.y = 1.0f - screenPoint.y / float(std::max(1, height_));
+    e.tfinger.pressure = phase == TouchPhase::Up ? 0.0f : 1.0f;
+    SDL_PushEvent(&e);
+}
+
 void PlaySession::resize(int width, int height) {
     SDL_SetWindowSize(window_.sdl(), width, height);
     // Without a window manager the size applies at once; take it now as well.

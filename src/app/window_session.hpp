@@ -71,6 +71,9 @@ public:
     // into SDL's event queue, so it takes the path a player's input takes.
     void pushClick(Vec2 screenPoint);
     bool pushKey(const std::string& keyName, bool down);
+    // A finger touching, moving on or leaving the screen at a point (bottom-left origin).
+    enum class TouchPhase { Down, Move, Up };
+    void pushTouch(Vec2 screenPoint, TouchPhase phase, int finger);
     // Resizes the window (the layout follows at the next frame).
     void resize(int width, int height);
 

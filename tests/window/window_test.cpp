@@ -318,6 +318,31 @@ TEST_F(WidgetWindowTest, AClickPressesTheButtonUnderItOnly) {
     }
 }
 
+TEST_F(WidgetWindowTest, FingersTapButtonsAndDragSlidersEachOnTheirOwn) {
+    struct Case {
+        const char* what;
+        std::string touches;
+        const char* result;  // the count, then the slider's value
+    };
+    const std::vector<Case> cases{
+        {"a tap on the button", "touch 640 460 down\nframes 1\ntouch 640 460 up\n", "\"Count: 1\"\n5\n"},
+        {"a tap that slides off the button", "touch 640 460 down\nframes 1\ntouch 640 600 move\nframes 1\ntouch 640 600 up\n",
+         "\"Count: 0\"\n5\n"},
+        {"a drag along the slider", "touch 420 320 down\nframes 1\ntouch 880 320 move\nframes 1\ntouch 880 320 up\n",
+         "\"Count: 0\"\n10\n"},
+        {"one finger holds the slider while another taps the button",
+         "touch 640 320 down 3\nframes 1\ntouch 640 460 down 4\nframes 1\ntouch 640 460 up 4\nframes 1\n"
+         "touch 784 320 move 3\nframes 1\ntouch 784 320 up 3\n",
+         "\"Count: 1\"\n8\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = playWidgets(c.touches +
+                                      "frames 2\nget /Canvas/CountText Text text\nget /Canvas/VolumeSlider Slider value\nquit\n");
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+        EXPECT_EQ(r.out, c.result) << c.what;
+    }
+}
+
 TEST_F(WidgetWindowTest, AResizedWindowKeepsTheLayout) {
     // At 640 x 360 the canvas scales by one half about the centre.
     const Outcome r = playWidgets("resize 640 360\nframes 2\nclick 320 230\nframes 2\nget /Canvas/CountText Text text\nquit\n");
