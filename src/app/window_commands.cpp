@@ -1,4 +1,4 @@
-// Console commands of the window, for --script runs: click, key, touch, screenshot, resize.
+// Console commands of the window, for --script runs: click, key, touch, pad, screenshot, resize.
 #include <ostream>
 
 #include "app/console.hpp"
@@ -29,6 +29,12 @@ void addWindowCommands(Console& console, PlaySession& session) {
                      const int finger = call.args.size() > 3 ? call.intArg(3, "the finger") : 1;
                      if (finger < 0) call.fail("a finger is a number of 0 or more");
                      session.pushTouch(Vec2(call.floatArg(0, "x"), call.floatArg(1, "y")), p, finger);
+                 }});
+    console.add({"pad", "pad NAME VALUE",
+                 "moves a game controller's stick or trigger (LeftStickX, RightTrigger, ...: -1 to 1, y up) or sets a button (GamepadA, ...: 1 down, 0 up)",
+                 2, 2, false, [&session](CommandCall& call) {
+                     if (!session.pushGamepad(call.arg(0), call.floatArg(1, "the value")))
+                         call.fail("no game controller input is named \"" + call.arg(0) + "\"");
                  }});
     console.add({"screenshot", "screenshot FILE", "writes the window's current picture as a PNG", 1, 1, false,
                  [&session](CommandCall& call) {

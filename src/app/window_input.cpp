@@ -10,6 +10,7 @@ namespace rf::app {
 namespace {
 
 constexpr float kStickRange = 32767.0f;
+constexpr float kStickRest = 0.08f;
 
 }  // namespace
 
@@ -162,7 +163,9 @@ void SdlInput::handle(const SDL_Event& e) {
                 pending_.push_back({K::Key, name, e.type == SDL_CONTROLLERBUTTONDOWN});
             break;
         case SDL_CONTROLLERAXISMOTION: {
-            const float v = std::clamp(float(e.caxis.value) / kStickRange, -1.0f, 1.0f);
+            float v = std::clamp(float(e.caxis.value) / kStickRange, -1.0f, 1.0f);
+            // Sticks at rest read a little off centre; below this they are at rest.
+            if (std::fabs(v) < kStickRest) v = 0.0f;
             const char* name = nullptr;
             float value = v;
             switch (e.caxis.axis) {

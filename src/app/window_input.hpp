@@ -11,7 +11,8 @@
 //                  a press that hits no widget also counts as the mouse button key
 //   touch          each finger is a Ui pointer (1, 2, ...): touch joysticks and buttons
 //   game controller sticks to "LeftStickX/Y", "RightStickX/Y" (-1..1, y up), triggers to
-//                  "LeftTrigger"/"RightTrigger" (0..1), buttons to "GamepadA", ... (first pad)
+//                  "LeftTrigger"/"RightTrigger" (0..1), buttons to "GamepadA", ... (first pad);
+//                  stick readings below 0.08 are taken as rest
 
 #include <SDL.h>
 

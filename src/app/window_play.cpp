@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -289,6 +290,39 @@ void PlaySession::pushTouch(Vec2 screenPoint, TouchPhase phase, int finger) {
     e.tfinger.y = 1.0f - screenPoint.y / float(std::max(1, height_));
     e.tfinger.pressure = phase == TouchPhase::Up ? 0.0f : 1.0f;
     SDL_PushEvent(&e);
+}
+
+bool PlaySession::pushGamepad(const std::string& name, float value) {
+    struct Axis {
+        const char* name;
+        SDL_GameControllerAxis axis;
+        float sign;  // SDL's sticks point down for positive y
+    };
+    static constexpr Axis kAxes[] = {
+        {"LeftStickX", SDL_CONTROLLER_AXIS_LEFTX, 1.0f},        {"LeftStickY", SDL_CONTROLLER_AXIS_LEFTY, -1.0f},
+        {"RightStickX", SDL_CONTROLLER_AXIS_RIGHTX, 1.0f},      {"RightStickY", SDL_CONTROLLER_AXIS_RIGHTY, -1.0f},
+        {"LeftTrigger", SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.0f}, {"RightTrigger", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f},
+    };
+    SDL_Event e{};
+    for (const Axis& a : kAxes) {
+        if (name != a.name) continue;
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = Uint8(a.axis);
+        e.caxis.value = Sint16(std::lround(std::clamp(value * a.sign, -1.0f, 1.0f) * 32767.0f));
+        SDL_PushEvent(&e);
+        return true;
+    }
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        const char* n = gamepadButtonNameOf(SDL_GameControllerButton(b));
+        if (n == nullptr || name != n) continue;
+        const bool down = value != 0.0f;
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = Uint8(b);
+        e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+        return true;
+    }
+    return false;
 }
 
 void PlaySession::resize(int width, int height) {

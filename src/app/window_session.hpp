@@ -74,6 +74,9 @@ public:
     // A finger touching, moving on or leaving the screen at a point (bottom-left origin).
     enum class TouchPhase { Down, Move, Up };
     void pushTouch(Vec2 screenPoint, TouchPhase phase, int finger);
+    // A game controller's stick or trigger ("LeftStickX", "RightTrigger", ...: -1..1, y up)
+    // or button ("GamepadA", ...: pressed when value is not 0); false for unknown names.
+    bool pushGamepad(const std::string& name, float value);
     // Resizes the window (the layout follows at the next frame).
     void resize(int width, int height);
 

@@ -372,4 +372,27 @@ TEST_F(WidgetWindowTest, TheRangeIsWalkedAndShotWithKeyboardAndMouse) {
     EXPECT_EQ(ammo, "\"29 / 120\"") << "one round fired";
 }
 
+// The range with a game controller: the left stick walks, the right one turns, the right
+// trigger fires.
+TEST_F(WidgetWindowTest, TheRangeIsPlayedWithAGameController) {
+    const Outcome r = play(
+        "frames 5\npad LeftStickY 1\nframes 40\npad LeftStickY 0\nget /Player Transform position\n"
+        "pad RightStickX 1\nframes 20\npad RightStickX 0\nget /Player Transform rotation\n"
+        "pad RightTrigger 1\nframes 2\npad RightTrigger 0\nframes 5\nget /Hud/Ammo Text text\n"
+        "pad Nothing 1\n",
+        {"--content", ROUTEFIRE_CONTENT_DIR, "--scene", "FpsRange"});
+    EXPECT_EQ(r.status, 1) << "the unknown name fails its line";
+    EXPECT_NE(r.err.find("no game controller input is named \"Nothing\""), std::string::npos) << r.err;
+    std::istringstream lines(r.out);
+    std::string position, rotation, ammo;
+    std::getline(lines, position);
+    std::getline(lines, rotation);
+    std::getline(lines, ammo);
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(position.c_str(), "[%f,%f,%f]", &x, &y, &z), 3) << position;
+    EXPECT_GT(z, 1.0f) << "walked forward: " << position;
+    EXPECT_NE(rotation, "[0,0,0]") << "turned";
+    EXPECT_NE(ammo, "\"30 / 120\"") << "fired";
+}
+
 }  // namespace
