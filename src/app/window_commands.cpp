@@ -1,4 +1,5 @@
-// Console commands of the window, for --script runs: click, key, touch, pad, screenshot, resize.
+// Console commands of the window, for --script runs: click, key, mouse, touch, pad, screenshot,
+// resize.
 #include <ostream>
 
 #include "app/console.hpp"
@@ -18,6 +19,8 @@ void addWindowCommands(Console& console, PlaySession& session) {
                      if (state != "down" && state != "up") call.fail("a key is \"down\" or \"up\", not \"" + state + "\"");
                      if (!session.pushKey(call.arg(0), state == "down")) call.fail("no keyboard key is named \"" + call.arg(0) + "\"");
                  }});
+    console.add({"mouse", "mouse DX DY", "moves the mouse by DX, DY pixels (y up); a captured mouse turns the view", 2, 2, false,
+                 [&session](CommandCall& call) { session.pushMouseMotion(call.floatArg(0, "dx"), call.floatArg(1, "dy")); }});
     console.add({"touch", "touch X Y down|move|up [FINGER]",
                  "a finger (1 by default) touching, moving on or leaving the screen at a point (pixels from the bottom-left)", 3,
                  4, false, [&session](CommandCall& call) {

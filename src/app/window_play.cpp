@@ -279,6 +279,18 @@ bool PlaySession::pushKey(const std::string& keyName, bool down) {
     return false;
 }
 
+void PlaySession::pushMouseMotion(float dx, float dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(window_.sdl());
+    const Vec2 at = pointer_.x >= 0.0f ? pointer_ : Vec2(float(width_) * 0.5f, float(height_) * 0.5f);
+    e.motion.xrel = int(std::lround(dx));
+    e.motion.yrel = -int(std::lround(dy));
+    e.motion.x = int(at.x) + e.motion.xrel;
+    e.motion.y = height_ - int(at.y) + e.motion.yrel;
+    SDL_PushEvent(&e);
+}
+
 void PlaySession::pushTouch(Vec2 screenPoint, TouchPhase phase, int finger) {
     SDL_Event e{};
     e.type = phase == TouchPhase::Down ? SDL_FINGERDOWN : phase == TouchPhase::Move ? SDL_FINGERMOTION : SDL_FINGERUP;

@@ -71,6 +71,8 @@ public:
     // into SDL's event queue, so it takes the path a player's input takes.
     void pushClick(Vec2 screenPoint);
     bool pushKey(const std::string& keyName, bool down);
+    // The mouse moving by (dx, dy) pixels, y up (with the mouse captured: looking around).
+    void pushMouseMotion(float dx, float dy);
     // A finger touching, moving on or leaving the screen at a point (bottom-left origin).
     enum class TouchPhase { Down, Move, Up };
     void pushTouch(Vec2 screenPoint, TouchPhase phase, int finger);

@@ -355,20 +355,24 @@ TEST_F(WidgetWindowTest, AResizedWindowKeepsTheLayout) {
         << "the button, hovered by the pointer that clicked it";
 }
 
-// The range with keyboard and mouse: walk forward, fire.
-TEST_F(WidgetWindowTest, TheRangeIsWalkedAndShotWithKeyboardAndMouse) {
+// The range with keyboard and mouse: walk forward, turn, fire.
+TEST_F(WidgetWindowTest, TheRangeIsWalkedAimedAndShotWithKeyboardAndMouse) {
     const Outcome r = play(
         "frames 5\nkey W down\nframes 40\nkey W up\nget /Player Transform position\n"
+        "mouse 200 0\nframes 1\nget /Player Transform rotation\n"
         "click 640 360\nframes 5\nget /Hud/Ammo Text text\nquit\n",
         {"--content", ROUTEFIRE_CONTENT_DIR, "--scene", "FpsRange"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
-    std::string position, ammo;
+    std::string position, rotation, ammo;
     std::getline(lines, position);
+    std::getline(lines, rotation);
     std::getline(lines, ammo);
     float x = 0, y = 0, z = 0;
     ASSERT_EQ(std::sscanf(position.c_str(), "[%f,%f,%f]", &x, &y, &z), 3) << position;
     EXPECT_GT(z, 1.0f) << "walked forward: " << position;
+    ASSERT_EQ(std::sscanf(rotation.c_str(), "[%f,%f,%f]", &x, &y, &z), 3) << rotation;
+    EXPECT_GT(y, 1.0f) << "the mouse moved right turned the view right: " << rotation;
     EXPECT_EQ(ammo, "\"29 / 120\"") << "one round fired";
 }
 
