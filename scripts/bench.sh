@@ -15,6 +15,7 @@ nav-path       nav_bench    BM_ServicePath          BM_RawDetourPath
 physics-raycast physics_bench BM_ServiceRaycast BM_RawBulletRaycast
 enemy-routes   enemy_bench  BM_EnemyRoutes          BM_BareAgentRoutes
 projectiles    projectiles_bench BM_ProjectileFlights BM_RawProjectileQueries
+render         render_bench BM_RendererFrame        BM_RawGlLoop
 '
 
 cmake --preset default >/dev/null
@@ -28,8 +29,13 @@ for exe in "$bench_dir"/*_bench; do
   [ -f "$exe" ] && [ -x "$exe" ] || continue
   name=$(basename "$exe")
   echo "bench: running $name" >&2
+  # The render benchmark needs a display: its own virtual one when there is none.
+  runner=()
+  if [ "$name" = render_bench ] && [ -z "${DISPLAY:-}" ]; then
+    runner=(scripts/with-xvfb.sh)
+  fi
   # Interleaving the repetitions keeps drift in machine load from favouring either side of a pair.
-  if ! "$exe" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  if ! "${runner[@]}" "$exe" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
       --benchmark_enable_random_interleaving=true \
       --benchmark_format=json >"$out/$name.json"; then
     echo "bench: $name failed; its pairs are skipped" >&2

@@ -8,7 +8,7 @@ packages=(
   libbullet-dev librecast-dev libsqlite3-dev libsdl2-dev libepoxy-dev
   libimgui-dev libstb-dev libglm-dev libtweeny-dev libcli11-dev
   nlohmann-json3-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri mesa-utils
+  xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core python3
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "app/console.hpp"
 #include "app/console_commands.hpp"
 #include "app/runtime.hpp"
+#include "app/window.hpp"
 
 namespace rf::app {
 
@@ -88,7 +89,20 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     auto* check = app.add_subcommand("check-content", "validates every content file; one line per error (exit 1)");
     check->add_option("--content", checkDir, "content directory (default: the shipped content)")
         ->check(CLI::ExistingDirectory);
-    auto* play = app.add_subcommand("play", "the game in a window (not built yet)")->allow_extras();
+    PlayOptions playOptions;
+    std::string size = "1280x720";
+    auto* play = app.add_subcommand("play", "the game in a window");
+    play->add_option("--content", playOptions.run.contentDir, "content directory (default: $ROUTEFIRE_CONTENT or the shipped content)")
+        ->check(CLI::ExistingDirectory);
+    play->add_option("--prefs", playOptions.run.prefsPath, "preferences file (default: $XDG_DATA_HOME/routefire/prefs.sqlite3)");
+    play->add_option("--seed", playOptions.run.seed, "seed of the World's random numbers")->check(CLI::NonNegativeNumber);
+    play->add_option("--size", size, "window size WIDTHxHEIGHT")->capture_default_str();
+    play->add_flag("--fullscreen", playOptions.fullscreen, "fill the screen");
+    play->add_option("--scene", playOptions.scene, "start at this scene instead of the settings' game.firstScene");
+    play->add_option("--script", playOptions.script, "console lines to run against the window (quit closes it)")
+        ->check(CLI::ExistingFile);
+    play->add_option("--screenshot", playOptions.screenshot, "write the last frame drawn as a PNG when the window closes");
+    play->add_flag("--echo-log", playOptions.run.echoLog, "also print log lines on standard error");
     auto* sim = app.add_subcommand("sim", "the game played headless by the bot (not built yet)")->allow_extras();
 
     try {
@@ -110,7 +124,24 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         return runSession(run, in, out, err, ConsoleSession{false, terminal ? "routefire> " : nullptr});
     }
     if (check->parsed()) return runCheck(checkDir, out, err);
-    for (CLI::App* later : {play, sim})
+    if (play->parsed()) {
+        if (!parseWindowSize(size, playOptions.width, playOptions.height)) {
+            err << "routefire play: --size takes WIDTHxHEIGHT, each 64 to 16384 pixels (\"" << size << "\")\n";
+            return kExitUsage;
+        }
+        if (playOptions.run.contentDir.empty()) playOptions.run.contentDir = defaultContentDir();
+        if (!std::filesystem::is_directory(playOptions.run.contentDir)) {
+            err << "routefire: no content directory \"" << playOptions.run.contentDir << "\"\n";
+            return kExitUsage;
+        }
+        try {
+            return runPlay(std::move(playOptions), out, err);
+        } catch (const std::exception& e) {
+            err << "routefire play: " << e.what() << '\n';
+            return kExitFailed;
+        }
+    }
+    for (CLI::App* later : {sim})
         if (later->parsed()) {
             err << "routefire " << later->get_name() << ": not built yet; it comes with the game itself\n";
             return kExitUsage;

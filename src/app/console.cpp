@@ -73,7 +73,10 @@ std::vector<const Command*> Console::commands() const {
 }
 
 void Console::stepFrames(long long count) {
-    for (long long i = 0; i < count && !quit_; ++i) world_.step(frameTime_);
+    for (long long i = 0; i < count && !quit_; ++i) {
+        if (stepper_) stepper_(frameTime_);
+        else world_.step(frameTime_);
+    }
 }
 
 Console::Match Console::match(std::string_view text) const {

@@ -105,6 +105,8 @@ public:
 
     // Steps `count` frames of frameTime() each.
     void stepFrames(long long count);
+    // Replaces how one frame is stepped (the window also draws each one); empty: World::step.
+    void setFrameStepper(std::function<void(float)> stepper) { stepper_ = std::move(stepper); }
     // Set by `quit`: the script or session ends after this line.
     bool quitRequested() const { return quit_; }
     // Ends the script or session after the current line.
@@ -121,6 +123,7 @@ private:
     World& world_;
     float frameTime_;
     std::map<std::string, Command, std::less<>> commands_;
+    std::function<void(float)> stepper_;
     bool quit_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include "app/content_location.hpp"
 #include "app/demo/demo_types.hpp"
+#include "app/game_settings.hpp"
 #include "mission/game_types.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
@@ -51,7 +52,6 @@ void registerAppTypes(TypeRegistry& registry) {
 }
 
 void installServices(World& world, const RunOptions& options) {
-    (void)options;
     installInput(world);
     installPhysics(world);
     installNavigation(world);
@@ -59,14 +59,16 @@ void installServices(World& world, const RunOptions& options) {
     installTween(world);
     installFps(world);
     // Console runs are headless: a recording audio device, addresses logged instead of opened.
-    installAudio(world, std::make_unique<NullAudioDevice>());
+    // The window brings its own device and opens addresses.
+    installAudio(world, options.audioDevice ? options.audioDevice(world) : std::make_unique<NullAudioDevice>());
     AppOptions app;
-    app.headless = true;
+    app.headless = !options.windowed;
     installApp(world, app);
 }
 
 void addContentCheckers(ContentLibrary& content) {
     registerSettingsSection("input", checkInputSettings);
+    registerSettingsSection("game", checkGameSettings);
     registerAppContentChecks(content);
 }
 

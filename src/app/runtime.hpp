@@ -7,6 +7,7 @@
 // beside the preferences file (rotated to routefire.log.1 past 1 MiB).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "core/prefs_store.hpp"
 
 namespace rf {
+class AudioDevice;
 class World;
 class TypeRegistry;
 class ContentLibrary;
@@ -27,6 +29,10 @@ struct RunOptions {
     std::uint64_t seed = 0;
     float frameTime = 1.0f / 60.0f;    // real seconds per frame of headless runs
     bool echoLog = false;              // also print log lines on stderr
+    // The window's run: addresses really open and sound comes from audioDevice (headless runs
+    // leave both unset: addresses logged, a recording audio device).
+    bool windowed = false;
+    std::function<std::unique_ptr<AudioDevice>(World&)> audioDevice;  // empty: NullAudioDevice
 };
 
 // $ROUTEFIRE_CONTENT when set and not empty, else the content found beside the program, in

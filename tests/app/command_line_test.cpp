@@ -80,12 +80,34 @@ TEST_F(CommandLine, ANonPositiveFrameTimeIsAUsageError) {
     }
 }
 
-TEST_F(CommandLine, PlayAndSimAreNotBuiltYet) {
-    for (const char* cmd : {"play", "sim"}) {
-        const Outcome r = routefire({cmd, "--seed", "3"});
-        EXPECT_EQ(r.status, 2) << cmd;
-        EXPECT_EQ(r.out, "") << cmd;
-        EXPECT_EQ(r.err, std::string("routefire ") + cmd + ": not built yet; it comes with the game itself\n");
+TEST_F(CommandLine, SimIsNotBuiltYet) {
+    const Outcome r = routefire({"sim", "--seed", "3"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "routefire sim: not built yet; it comes with the game itself\n");
+}
+
+// Bad play flags are refused before any window opens.
+TEST_F(CommandLine, PlayRefusesBadFlagsBeforeOpeningAWindow) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string inError;
+    };
+    const std::vector<Case> cases{
+        {{"play", "--size", "800"}, "--size takes WIDTHxHEIGHT"},
+        {{"play", "--size", "800x"}, "--size takes WIDTHxHEIGHT"},
+        {{"play", "--size", "63x400"}, "--size takes WIDTHxHEIGHT"},
+        {{"play", "--size", "400x16385"}, "--size takes WIDTHxHEIGHT"},
+        {{"play", "--size", "640x480x2"}, "--size takes WIDTHxHEIGHT"},
+        {{"play", "--content", dir.file("nowhere")}, "--content"},
+        {{"play", "--script", dir.file("missing.rfc")}, "--script"},
+        {{"play", "--seed", "-1"}, "--seed"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = routefire(c.args);
+        EXPECT_EQ(r.status, 2) << c.args.back();
+        EXPECT_EQ(r.out, "") << c.args.back();
+        EXPECT_NE(r.err.find(c.inError), std::string::npos) << c.args.back() << ": " << r.err;
     }
 }
 

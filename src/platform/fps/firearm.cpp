@@ -23,6 +23,7 @@
 #include "platform/fps/shot_routing.hpp"
 #include "platform/fps/weapon_holder.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/render/render.hpp"
 
 namespace rf {
 
@@ -188,6 +189,7 @@ void Firearm::shoot(FpsPlayer& p) {
         look->addRecoil(recoil, world().random().range(-side, side));
     }
     playSound(fireSound);
+    if (MuzzleFlash* flash = object().getComponentInChildren<MuzzleFlash>()) flash->Flash();
     if (!alerted_) {
         alerted_ = true;
         const FpsHooks* hooks = fpsHooks(world());
@@ -205,6 +207,7 @@ void Firearm::castRay(FpsPlayer& p, const Vec3& origin, const Vec3& direction) {
     }
     const auto hit = firstShotHit(*physics, origin, direction, std::max(0.0f, range), static_cast<LayerMask>(hitMask),
                                   &p.object());
+    showTracer(world(), tracerStart(origin, direction), hit ? hit->point : origin + direction * std::max(0.0f, range));
     if (!hit) return;
     ShotInfo shot;
     shot.damage = damage;
@@ -217,6 +220,12 @@ void Firearm::castRay(FpsPlayer& p, const Vec3& origin, const Vec3& direction) {
         if (SceneObject* fx = world().spawn(impactEffect, hit->point, lookRotation(hit->normal)))
             removeAfter(*fx, impactLifetime);
     }
+}
+
+Vec3 Firearm::tracerStart(const Vec3& origin, const Vec3& direction) const {
+    if (muzzle) return muzzle->transform().position();
+    if (const MuzzleFlash* flash = object().getComponentInChildren<MuzzleFlash>()) return flash->transform().position();
+    return origin + direction * 0.5f;
 }
 
 void Firearm::launchProjectile(FpsPlayer& p, const Vec3& direction) {

@@ -9,7 +9,9 @@
 //   mode     fireModePress cycles through `fireModes`.
 // A shot is a ray from the camera (head) through a cone of `spread` degrees, or, with a
 // `projectile` template, that template spawned at the muzzle along the aim; its
-// ProjectileOwnerReceiver components (projectile_owner.hpp) learn the player fired it.
+// ProjectileOwnerReceiver components (projectile_owner.hpp) learn the player fired it. Each shot
+// flashes a MuzzleFlash below the weapon object and a ray shot shows a tracer (the render
+// package; both do nothing headless).
 //
 // Each shot, in order: the first shot of this weapon calls FpsHooks::onFirstShot; the ray's hit
 // is routed (shot_routing.hpp); then every ShellHandle on the weapon object gets
@@ -111,6 +113,8 @@ private:
     void shoot(FpsPlayer& p);
     void castRay(FpsPlayer& p, const Vec3& origin, const Vec3& direction);
     void launchProjectile(FpsPlayer& p, const Vec3& direction);
+    // Where a shot's tracer starts: the muzzle, the muzzle flash, or just ahead of the eye.
+    Vec3 tracerStart(const Vec3& origin, const Vec3& direction) const;
     Vec3 aimDirection(const Quat& view);
     void afterShot();
     void callShellReload();

@@ -6,8 +6,10 @@
 //   InputMapping                device inputs per name, from settings.json "input"
 //   ScriptedInput               a timeline of input changes by frame
 //   TouchButton, TouchAxis      on-screen controls that drive virtual buttons and axes
+//   CursorLock                  asks the window to capture the mouse while playing
 
 #include "core/reflection.hpp"
+#include "platform/input/cursor_lock.hpp"
 #include "platform/input/input_mapping.hpp"
 #include "platform/input/input_names.hpp"
 #include "platform/input/input_service.hpp"
@@ -18,7 +20,7 @@
 
 namespace rf {
 
-// Registers TouchButton and TouchAxis.
+// Registers TouchButton, TouchAxis and CursorLock.
 void registerInputTypes(TypeRegistry& registry);
 
 }  // namespace rf

@@ -63,6 +63,17 @@ bool readAxis(const nlohmann::json& j, LoadContext& ctx, AxisMapping& a) {
         else if (k == "scale") {
             if (v.is_number()) a.scale = v.get<float>();
             else ok = (ctx.error("expected a number"), false);
+        } else if (k == "sourceScales") {
+            if (!v.is_object()) {
+                ok = (ctx.error(std::string("expected an object of source names and numbers, got ") + jsonTypeName(v)), false);
+                continue;
+            }
+            for (auto e = v.begin(); e != v.end(); ++e) {
+                LoadContext::Scope inner(ctx, e.key());
+                if (!isAnalogSourceName(e.key())) ok = (ctx.error("\"" + e.key() + "\" is not an analog source"), false);
+                else if (!e.value().is_number()) ok = (ctx.error("expected a number"), false);
+                else a.sourceScales[e.key()] = e.value().get<float>();
+            }
         } else if (k == "dead") {
             if (v.is_number() && v.get<float>() >= 0.0f && v.get<float>() < 1.0f) a.dead = v.get<float>();
             else ok = (ctx.error("expected a number within 0..1 (1 excluded)"), false);
@@ -78,6 +89,11 @@ bool readAxis(const nlohmann::json& j, LoadContext& ctx, AxisMapping& a) {
 }
 
 }  // namespace
+
+float sourceScaleOf(const AxisMapping& axis, const std::string& source) {
+    auto it = axis.sourceScales.find(source);
+    return it == axis.sourceScales.end() ? axis.scale : it->second;
+}
 
 InputMapping InputMapping::fromJson(const nlohmann::json& input, LoadContext& ctx) {
     InputMapping m;

@@ -7,14 +7,16 @@
 //       "Horizontal": {"positive": ["D", "Right"], "negative": ["A", "Left"],
 //                      "sources": ["LeftStickX"], "dead": 0.19, "sensitivity": 3,
 //                      "gravity": 3, "snap": true},
-//       "Mouse X": {"sources": ["MouseX"], "scale": 0.1}
+//       "Mouse X": {"sources": ["MouseX", "RightStickX"], "scale": 0.1, "sourceScales": {"RightStickX": 3}}
 //     },
 //     "buttons": {"Fire": ["Mouse0", "GamepadRB", "RightTrigger"], "Jump": ["Space"]}
 //   }
 //
 // Axis members (all optional): positive/negative key lists, analog "sources", "sensitivity"
 // and "gravity" (units per second, > 0) for key smoothing, "dead" (0..1) and "scale" for
-// analog sources, "snap" (an opposite key jumps to 0 first) and "invert". A button lists keys
+// analog sources ("sourceScales" gives a listed source a multiplier of its own, as a gamepad
+// stick sharing the mouse's look axis needs), "snap" (an opposite key jumps to 0 first) and
+// "invert". A button lists keys
 // and analog sources; an analog source holds the button while it reads 0.5 or more.
 // An axis or button may list nothing: its name is then fed by the touch layer only.
 
@@ -38,11 +40,15 @@ struct AxisMapping {
     float gravity = 3.0f;               // key value speed back to 0 with no key held
     float dead = 0.001f;                // analog magnitudes below this read 0
     float scale = 1.0f;                 // analog multiplier
+    std::map<std::string, float, std::less<>> sourceScales;  // per-source multipliers instead of scale
     bool snap = false;                  // an opposite key resets the key value to 0 first
     bool invert = false;                // flips keys and sources (not the touch layer)
 };
 
 // Every mapped axis and button by name.
+// The multiplier of an analog source of `axis`: its own from sourceScales, else scale.
+float sourceScaleOf(const AxisMapping& axis, const std::string& source);
+
 struct InputMapping {
     std::map<std::string, AxisMapping, std::less<>> axes;
     std::map<std::string, std::vector<std::string>, std::less<>> buttons;  // keys and analog sources

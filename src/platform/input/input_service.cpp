@@ -181,7 +181,7 @@ void Input::snapshotAxes(float dt) {
         float analog = 0.0f;
         for (const auto& src : a.sources) {
             auto it = sources_.find(src);
-            float v = it == sources_.end() ? 0.0f : it->second * a.scale;
+            float v = it == sources_.end() ? 0.0f : it->second * sourceScaleOf(a, src);
             if (std::fabs(v) < a.dead) v = 0.0f;
             analog = strongest({analog, v});
         }

@@ -6,6 +6,7 @@
 #include "core/value.hpp"
 #include "platform/ai/ai.hpp"
 #include "platform/input/input.hpp"
+#include "platform/render/render.hpp"
 #include "platform/widgets/widgets.hpp"
 
 namespace rf::test {
@@ -18,6 +19,7 @@ namespace rf::test {
     registerInputTypes(r);
     registerFpsTypes(r);
     registerAiTypes(r);
+    registerRenderTypes(r);
     return true;
 }();
 

@@ -34,6 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadMappingCase{R"({"axes": {"H": {"sources": ["W"]}}})", "/input/axes/H/sources/0", ""},
         BadMappingCase{R"({"axes": {"H": {"sensitivity": 0}}})", "/input/axes/H/sensitivity", ""},
         BadMappingCase{R"({"axes": {"H": {"dead": 1.5}}})", "/input/axes/H/dead", ""},
+        BadMappingCase{R"({"axes": {"H": {"sourceScales": {"W": 2}}}})", "/input/axes/H/sourceScales/W", ""},
+        BadMappingCase{R"({"axes": {"H": {"sourceScales": {"RightStickX": "fast"}}}})", "/input/axes/H/sourceScales/RightStickX", ""},
+        BadMappingCase{R"({"axes": {"H": {"sourceScales": [2]}}})", "/input/axes/H/sourceScales", ""},
         BadMappingCase{R"({"axes": {"H": {"gravty": 3}}, "buttons": {"B": ["F12"]}})", "/input/axes/H/gravty", "B"},
         BadMappingCase{R"({"axes": {}, "keys": {}})", "/input/keys", ""},
         BadMappingCase{R"({"buttons": {"Jump": "Space"}})", "/input/buttons/Jump", ""}));
@@ -42,7 +45,7 @@ TEST(InputMapping, readsEveryAxisMember) {
     LoadContext ctx("t");
     const InputMapping m = InputMapping::fromJson(nlohmann::json::parse(R"({"axes": {"H": {
         "positive": ["D", "Right"], "negative": ["A"], "sources": ["LeftStickX"], "sensitivity": 2,
-        "gravity": 4, "dead": 0.25, "scale": -2, "snap": true, "invert": true}}})"), ctx);
+        "gravity": 4, "dead": 0.25, "scale": -2, "sourceScales": {"LeftStickX": 5}, "snap": true, "invert": true}}})"), ctx);
     ASSERT_FALSE(ctx.failed());
     const AxisMapping& a = m.axes.at("H");
     EXPECT_EQ(a.positive, (std::vector<std::string>{"D", "Right"}));
@@ -52,6 +55,8 @@ TEST(InputMapping, readsEveryAxisMember) {
     EXPECT_FLOAT_EQ(a.gravity, 4);
     EXPECT_FLOAT_EQ(a.dead, 0.25f);
     EXPECT_FLOAT_EQ(a.scale, -2);
+    EXPECT_FLOAT_EQ(sourceScaleOf(a, "LeftStickX"), 5);
+    EXPECT_FLOAT_EQ(sourceScaleOf(a, "RightStickX"), -2) << "unlisted sources take scale";
     EXPECT_TRUE(a.snap);
     EXPECT_TRUE(a.invert);
 }

@@ -11,7 +11,8 @@ const char* kMapping = R"({
   "axes": {
     "Horizontal": {"positive": ["D"], "negative": ["A"], "sources": ["LeftStickX"], "dead": 0.2,
                    "sensitivity": 3, "gravity": 5, "snap": true},
-    "Look": {"sources": ["MouseX", "RightStickX"], "scale": 0.5, "invert": true}
+    "Look": {"sources": ["MouseX", "RightStickX"], "scale": 0.5, "invert": true},
+    "Turn": {"sources": ["MouseX", "RightStickX"], "scale": 0.5, "sourceScales": {"RightStickX": 3}}
   },
   "buttons": {"Jump": ["Space", "GamepadA"], "Fire": ["Mouse0", "RightTrigger"], "Spare": []}
 })";
@@ -111,6 +112,10 @@ TEST_F(InputTest, theStrongestOfKeysSourcesAndTheTouchLayerWins) {
     frame();
     EXPECT_FLOAT_EQ(input->getAxisRaw("Look"), -2.0f);
     EXPECT_FLOAT_EQ(input->getAxis("Look"), -2.0f);  // analog values are not smoothed
+    EXPECT_FLOAT_EQ(input->getAxisRaw("Turn"), 3.0f) << "the stick's own scale beats the mouse's 2";
+    input->setAxisValue("RightStickX", 0.5f);
+    frame();
+    EXPECT_FLOAT_EQ(input->getAxisRaw("Turn"), 2.0f) << "now the mouse is the stronger";
 }
 
 TEST_F(InputTest, keyAxesAreSmoothedOnRealTimeAndSnapOnReversal) {
