@@ -50,7 +50,9 @@ set(ROUTEFIRE_LAYER_LIBRARIES
   "imgui                     platform/render app"
   "CLI/                      app")
 
-# Internal headers: a header and the folders that may include it. The World's accessor for the
-# content loader is one: outside core nothing may build objects that enter the World later.
+# Internal headers: a header and the folders that may include it, whatever else it includes. The
+# World's accessor for the content loader is one: outside core nothing may build objects that
+# enter the World later. The OpenGL backend is another: only the window front end draws with it.
 set(ROUTEFIRE_LAYER_INTERNAL
-  "core/loader_access.hpp    core")
+  "core/loader_access.hpp    core"
+  "platform/render/renderer_gl.hpp  platform/render app")
