@@ -14,6 +14,7 @@ tick-dispatch  core_bench   BM_RuntimeTickDispatch  BM_BareVirtualLoop
 nav-path       nav_bench    BM_ServicePath          BM_RawDetourPath
 physics-raycast physics_bench BM_ServiceRaycast BM_RawBulletRaycast
 enemy-routes   enemy_bench  BM_EnemyRoutes          BM_BareAgentRoutes
+projectiles    projectiles_bench BM_ProjectileFlights BM_RawProjectileQueries
 '
 
 cmake --preset default >/dev/null

@@ -12,6 +12,7 @@
 #include "mission/mission_types.hpp"
 #include "monetisation/monetisation_types.hpp"
 #include "ui/ui_types.hpp"
+#include "weapons/weapons_types.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
 #include "platform/ai/ai.hpp"
@@ -65,6 +66,7 @@ void registerAppTypes(TypeRegistry& registry) {
     registerEnemyTypes(registry);
     registerUiTypes(registry);
     registerMonetisationTypes(registry);
+    registerWeaponsTypes(registry);
     demo::registerDemoTypes(registry);
 }
 

@@ -18,6 +18,7 @@
 #include "core/reflection.hpp"
 #include "core/ref.hpp"
 #include "platform/widgets/canvas_group.hpp"
+#include "weapons/ws_weapon_launcher.hpp"
 
 namespace rf {
 class SceneObject;
@@ -69,8 +70,8 @@ public:
     rf::Ref<rf::SceneObject> FireButton, GrenadeButtonn, ReloadButton;
     // Hidden at creation and never shown again.
     rf::Ref<rf::SceneObject> RGPButton;
-    // Not used by the logic (the rocket launcher's WS_WeaponLauncher).
-    rf::Ref<rf::Component> RocketLauncher;
+    // Not used by the logic.
+    rf::Ref<WS_WeaponLauncher> RocketLauncher;
 
     // The controller of the loaded gameplay scene (empty once that scene is gone).
     static InGameController* Instance();

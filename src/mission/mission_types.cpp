@@ -1,5 +1,7 @@
 #include "mission/mission_types.hpp"
 
+#include "mission/destroy_this.hpp"
+#include "mission/enemy_vahicle_controller.hpp"
 #include "mission/in_game_controller.hpp"
 #include "mission/input_control.hpp"
 #include "mission/level_manager.hpp"
@@ -12,4 +14,6 @@ void registerMissionTypes(rf::TypeRegistry& registry) {
     registry.add<Level_Manager>("Level_Manager");
     registry.add<InGameController>("InGameController");
     registry.add<InputControl>("InputControl");
+    registry.add<Enemy_VahicleController>("Enemy_VahicleController");
+    registry.add<DestroyThis>("DestroyThis");
 }

@@ -3,5 +3,6 @@
 
 #include "core/reflection.hpp"
 
-// Registers MissionManager, PlayerDataManager, Level_Manager, InGameController and InputControl.
+// Registers MissionManager, PlayerDataManager, Level_Manager, InGameController, InputControl,
+// Enemy_VahicleController and DestroyThis.
 void registerMissionTypes(rf::TypeRegistry& registry);

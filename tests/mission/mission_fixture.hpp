@@ -22,6 +22,7 @@
 #include "platform/waypoints/waypoints.hpp"
 #include "platform/widgets/widgets.hpp"
 #include "ui/ui_types.hpp"
+#include "weapons/weapons_types.hpp"
 
 namespace mission_test {
 
@@ -38,6 +39,7 @@ inline rf::TypeRegistry& registerGameTypes() {
     registerUiTypes(r);
     registerEnemyTypes(r);
     registerMonetisationTypes(r);
+    registerWeaponsTypes(r);
     return r;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/fps/fps_hooks.hpp"
 #include "platform/fps/fps_look.hpp"
 #include "platform/fps/fps_player.hpp"
+#include "platform/fps/projectile_owner.hpp"
 #include "platform/fps/shell_handle.hpp"
 #include "platform/fps/shot_routing.hpp"
 #include "platform/fps/weapon_holder.hpp"
@@ -220,7 +221,10 @@ void Firearm::castRay(FpsPlayer& p, const Vec3& origin, const Vec3& direction) {
 
 void Firearm::launchProjectile(FpsPlayer& p, const Vec3& direction) {
     const Vec3 from = muzzle ? muzzle->transform().position() : p.headTransform().position() + direction * 0.5f;
-    world().spawn(projectile, from, lookRotation(direction));
+    SceneObject* shot = world().spawn(projectile, from, lookRotation(direction));
+    if (shot == nullptr) return;
+    for (ProjectileOwnerReceiver* r : shot->getComponents<ProjectileOwnerReceiver>())
+        r->setProjectileOwner(Ref<SceneObject>(&p.object()));
 }
 
 void Firearm::afterShot() {

@@ -8,7 +8,8 @@
 //            (or the weapon is drawn empty); rounds move from the reserve when it ends;
 //   mode     fireModePress cycles through `fireModes`.
 // A shot is a ray from the camera (head) through a cone of `spread` degrees, or, with a
-// `projectile` template, that template spawned at the muzzle along the aim.
+// `projectile` template, that template spawned at the muzzle along the aim; its
+// ProjectileOwnerReceiver components (projectile_owner.hpp) learn the player fired it.
 //
 // Each shot, in order: the first shot of this weapon calls FpsHooks::onFirstShot; the ray's hit
 // is routed (shot_routing.hpp); then every ShellHandle on the weapon object gets

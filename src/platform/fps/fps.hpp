@@ -8,7 +8,8 @@
 //   fps.hooks.playerReactions = std::make_shared<MyReactions>();
 //
 // Calls into the game: FpsHooks (fps_hooks.hpp) and the mixins DamageReceiver,
-// VehicleDamageReceiver (damage_receiver.hpp) and ShellHandle (shell_handle.hpp).
+// VehicleDamageReceiver (damage_receiver.hpp), ShellHandle (shell_handle.hpp) and
+// ProjectileOwnerReceiver (projectile_owner.hpp).
 // The player needs a PhysicsWorld to walk and shoot; Input only for FpsInputFromAxes.
 
 #include "platform/fps/blast.hpp"
@@ -25,6 +26,7 @@
 #include "platform/fps/fps_walker.hpp"
 #include "platform/fps/grenade.hpp"
 #include "platform/fps/grenade_thrower.hpp"
+#include "platform/fps/projectile_owner.hpp"
 #include "platform/fps/shell_handle.hpp"
 #include "platform/fps/shot_routing.hpp"
 #include "platform/fps/weapon_holder.hpp"

@@ -1,0 +1,23 @@
+#include "weapons/weapon_base.hpp"
+
+#include "core/object.hpp"
+#include "core/world.hpp"
+#include "weapons/weapon_support.hpp"
+
+bool WeaponBase::DoDamageCheck(const rf::SceneObject& gob) const { return !weapons::tagIn(gob, IgnoreTag); }
+
+bool WeaponBase::DoDamageCheckAt(const std::string& objectPath) const {
+    const rf::SceneObject* o = world().find(objectPath);
+    return o != nullptr && DoDamageCheck(*o);
+}
+
+void WeaponBase::describe(rf::TypeBuilder<WeaponBase>& t) {
+    t.field("Owner", &WeaponBase::Owner);
+    t.field("Target", &WeaponBase::Target);
+    t.field("TargetTag", &WeaponBase::TargetTag);
+    t.field("IgnoreTag", &WeaponBase::IgnoreTag);
+    t.field("RigidbodyProjectile", &WeaponBase::RigidbodyProjectile);
+    t.field("TorqueSpeedAxis", &WeaponBase::TorqueSpeedAxis);
+    t.field("TorqueObject", &WeaponBase::TorqueObject);
+    t.method("DoDamageCheck", &WeaponBase::DoDamageCheckAt);
+}
