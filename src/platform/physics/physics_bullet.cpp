@@ -432,6 +432,7 @@ void BulletPhysics::teardown(ObjectRecord& r) {
         }
         wakeTouching(r.rb.get());
         dynamics_->removeRigidBody(r.rb.get());
+        orphanManifolds(r.rb.get());
         r.rb.reset();
     }
     r.compound.reset();
@@ -441,6 +442,7 @@ void BulletPhysics::teardown(ObjectRecord& r) {
         if (s->own) {
             wakeTouching(s->own.get());
             dynamics_->removeCollisionObject(s->own.get());
+            orphanManifolds(s->own.get());
             s->own.reset();
         }
         s->child = -1;
@@ -453,6 +455,16 @@ void BulletPhysics::wakeTouching(const btCollisionObject* o) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
         if (other != nullptr) const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
+void BulletPhysics::orphanManifolds(const btCollisionObject* o) {
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getBody0() != o && m->getBody1() != o) continue;
+        m->clearManifold();
+        m->setBodies(m->getBody0() == o ? &orphan_ : m->getBody0(), m->getBody1() == o ? &orphan_ : m->getBody1());
     }
 }
 

@@ -195,6 +195,10 @@ private:
     void addStandalone(ColliderSlot& s, ObjectRecord& r);
     void dropRecordIfEmpty(ObjectRecord& r);
     void wakeTouching(const btCollisionObject* o);
+    // Points the dispatcher's manifolds that still name `o` at orphan_ once `o` has left the
+    // world. Bullet's predictive contacts (bodies with motion clamping) live until the next
+    // step and are not dropped when a body is removed; left alone they would name freed memory.
+    void orphanManifolds(const btCollisionObject* o);
     ShapeKey keyOf(const Collider& c, const Vec3& scale) const;
     void applyBodySettings(ObjectRecord& r, bool force);
     btTransform standaloneTransform(const ColliderSlot& s, const ObjectRecord& r) const;
@@ -216,6 +220,7 @@ private:
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    btCollisionObject orphan_;  // stands in, in stale manifolds, for objects that left the world
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;

@@ -305,6 +305,29 @@ TEST_F(PhysicsTest, AFastSmallBodyDoesNotPassThroughAThinWall) {
     EXPECT_LT(shot->transform().position().z, 10.0f);
 }
 
+TEST_F(PhysicsTest, AFastBodyAndTheWallItStruckCanBothGoInTheFrameOfTheHit) {
+    // A fast body's predictive contact with the wall outlives the step that made it; removing
+    // the body and then the wall must not touch the body's freed memory (the sanitizer build
+    // catches it).
+    for (bool wallFirst : {false, true}) {
+        SCOPED_TRACE(wallFirst);
+        SceneObject* wall = box("Wall", {0, 0, 10}, {4, 4, 0.1f});
+        SceneObject* shot = ball("Shot", {0, 0, 0}, 0.05f, 0.1f);
+        body(shot).useGravity = false;
+        body(shot).setVelocity({0, 0, 200});
+        for (int i = 0; i < 10 && body(shot).velocity().z > 150.0f; ++i) steps(1);
+        ASSERT_LT(body(shot).velocity().z, 150.0f) << "the shot reached the wall";
+        world.destroy(wallFirst ? wall : shot);
+        world.destroy(wallFirst ? shot : wall);
+        steps(1);
+        SceneObject* b = ball("Ball", {0, 2, 0});
+        steps(5);
+        EXPECT_LT(b->transform().position().y, 2.0f) << "the world steps on";
+        world.destroy(b);
+        steps(1);
+    }
+}
+
 TEST_F(PhysicsTest, ABodyWithoutCollidersStillFalls) {
     SceneObject* o = object("Lonely", {0, 0, 0});
     o->addComponent<RigidBody>();
