@@ -34,7 +34,8 @@ void Reached::CheckIfDestinationReached() {
     Enemy_Master* hub = enemyMaster.get();
     rf::NavAgent* agent = myNevMeshAgent.get();
     if (hub == nullptr || agent == nullptr || !hub->isOnRoute) return;
-    if (agent->remainingDistance() < agent->stoppingDistance) {
+    // The agent comes to rest exactly at its stopping distance, so standing there counts.
+    if (agent->remainingDistance() <= agent->stoppingDistance) {
         hub->isOnRoute = false;
         hub->CallEventEnemyReachedNavTarget();
     }

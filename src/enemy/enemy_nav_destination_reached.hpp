@@ -1,7 +1,7 @@
 #pragma once
 // Enemy_NavDestinationReached: every 0.3-0.4 s (drawn on activation), while the enemy is on a
-// route chosen by pursuit or wander, notices that the NavAgent is within its stopping
-// distance, clears the on-route flag and raises EventEnemyReachedNavTarget. EventEnemyDie
+// route chosen by pursuit or wander, notices that the NavAgent has come to its stopping
+// distance (the agent rests exactly there), clears the on-route flag and raises EventEnemyReachedNavTarget. EventEnemyDie
 // disables it.
 
 #include "core/component.hpp"
