@@ -15,6 +15,7 @@ nav-path       nav_bench    BM_ServicePath          BM_RawDetourPath
 physics-raycast physics_bench BM_ServiceRaycast BM_RawBulletRaycast
 enemy-routes   enemy_bench  BM_EnemyRoutes          BM_BareAgentRoutes
 projectiles    projectiles_bench BM_ProjectileFlights BM_RawProjectileQueries
+enemy-combat   combat_bench BM_EnemyCombat          BM_EnemyCombatDisabled
 '
 
 cmake --preset default >/dev/null
