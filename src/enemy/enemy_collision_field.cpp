@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log.hpp"
 #include "core/object.hpp"
 #include "core/world.hpp"
 #include "enemy/enemy_master.hpp"
@@ -42,6 +43,16 @@ void Enemy_CollisionField::strike(rf::RigidBody& body) {
 
 void Enemy_CollisionField::DisableThis() { object().setActive(false); }
 
+void Enemy_CollisionField::enterByPath(const std::string& path) {
+    rf::SceneObject* o = world().find(path);
+    rf::Collider* c = o ? o->getComponent<rf::Collider>() : nullptr;
+    if (c == nullptr) {
+        world().log().write("Enemy_CollisionField: no collider at \"" + path + "\"");
+        return;
+    }
+    OnVolumeEnter(*c);
+}
+
 void Enemy_CollisionField::describe(rf::TypeBuilder<Enemy_CollisionField>& t) {
     using F = Enemy_CollisionField;
     t.field("enemyMaster", &F::enemyMaster);
@@ -49,5 +60,6 @@ void Enemy_CollisionField::describe(rf::TypeBuilder<Enemy_CollisionField>& t) {
     t.field("damageToApply", &F::damageToApply);
     t.field("massRequirement", &F::massRequirement);
     t.field("damageFactor", &F::damageFactor);
+    t.method("OnVolumeEnter", &F::enterByPath);
     t.method("DisableThis", &F::DisableThis);
 }

@@ -5,6 +5,8 @@
 // animation listen). Lighter bodies and colliders without a body are ignored. At the death
 // the volume's object is deactivated.
 
+#include <string>
+
 #include "core/component.hpp"
 #include "core/reflection.hpp"
 #include "core/ref.hpp"
@@ -32,6 +34,9 @@ public:
     static void describe(rf::TypeBuilder<Enemy_CollisionField>& t);
 
 private:
+    // Bound "OnVolumeEnter": the first collider on the object at a world path enters.
+    void enterByPath(const std::string& path);
+
     rf::Ref<Enemy_Master> enemyMaster;           // hub on the root of the hierarchy
     rf::Ref<rf::RigidBody> rigidBodyStrikingMe;  // the latest striking body
     int damageToApply = 0;                       // damage of the latest impact
