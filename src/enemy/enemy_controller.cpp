@@ -622,8 +622,7 @@ rf::Sequence Enemy_Controller::fireRocket() {
     if (Enemy_Master* hub = enemyMaster.get()) hub->CallEventEnemyRocketLauncher();
     co_await rf::WaitSeconds{0.2f};
     if (WS_WeaponLauncher* launcher = RocketLauncher.get()) {
-        StartFiring();
-        launcher->Shoot();
+        launcher->Shoot();  // the launcher aims along its own axis; the body faces the target
     } else {
         warnOnce(kNoLauncher, object().path() + " is a rocket enemy without a RocketLauncher; it fires nothing");
     }
