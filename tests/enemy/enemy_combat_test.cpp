@@ -236,6 +236,49 @@ TEST_F(CombatTest, ARocketEnemyFiresOneRocketPerPhaseLateInThePhase) {
     EXPECT_NEAR(probe().engages[0], 60, 2);
 }
 
+TEST_F(CombatTest, GoingToCoverFirstItKeepsTheFireOfTheWayWhileCrouchedUntilTheFirstPhaseEnds) {
+    Enemy_Controller& c = start(kA);
+    c.onStartFiring = true;
+    c.onStartGoToCover = true;
+    auto& anim = on<rf::AnimParams>(kA);
+    c.GetAlert();
+    ASSERT_TRUE(runUntil([&] { return c.enemyState == Enemy_Controller::EnemyState::IdleState; }, 8.0f));
+    EXPECT_TRUE(c.isFiring);
+    EXPECT_TRUE(anim.getBool("Crouching"));
+    const std::size_t before = probe().shots.size();
+    int hidFrames = 0;
+    while (c.enemyState == Enemy_Controller::EnemyState::IdleState && hidFrames < 60 * 4) {
+        step();
+        ++hidFrames;
+    }
+    EXPECT_GT(probe().shots.size(), before) << "still firing from cover";
+    EXPECT_GE(hidFrames, 90) << "hid for a draw of AttackDelay [1.5, 3]";
+    // The cycle's first firing phase, then its end.
+    ASSERT_EQ(c.enemyState, Enemy_Controller::EnemyState::Shooting);
+    ASSERT_TRUE(runUntil([&] { return !c.isFiring; }, 4.0f));
+}
+
+TEST_F(CombatTest, AHideAndFireOnlyEnemyStaysAndAlternatesFiringAndHiding) {
+    Enemy_Controller& c = start(kB);
+    c.isHideAndFireOnly = true;
+    const rf::Vec3 where = at(kB)->transform().position();
+    c.GetAlert();
+    EXPECT_EQ(c.enemyState, Enemy_Controller::EnemyState::IdleState);
+    std::vector<Enemy_Controller::EnemyState> states;
+    for (int i = 0; i < 60 * 20; ++i) {
+        step();
+        if (states.empty() || states.back() != c.enemyState) states.push_back(c.enemyState);
+    }
+    EXPECT_LT(glm::distance(at(kB)->transform().position(), where), 0.05f);
+    ASSERT_GE(states.size(), 5u);
+    for (std::size_t k = 0; k < states.size(); ++k)
+        EXPECT_EQ(states[k], k % 2 == 0 ? Enemy_Controller::EnemyState::IdleState : Enemy_Controller::EnemyState::Shooting);
+    // The alert delay (0.5 s) came once, before the first phase only.
+    ASSERT_GE(probe().engages.size(), 3u);
+    EXPECT_NEAR(probe().engages[0], 31, 2);
+    EXPECT_GT(probe().shots.size(), 20u);
+}
+
 TEST_F(CombatTest, TheResetAfterAFailedMissionStopsFiringAndMovingAndTheNextAlertSkipsTheDelay) {
     Enemy_Controller& c = start(kA);
     c.GetAlert();
