@@ -10,7 +10,7 @@
 #include "core/component.hpp"
 #include "core/reflection.hpp"
 #include "core/ref.hpp"
-#include "platform/physics/rigid_body.hpp"
+#include "platform/physics/physics.hpp"
 
 class Enemy_Master;
 

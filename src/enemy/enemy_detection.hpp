@@ -8,7 +8,7 @@
 #include "core/component.hpp"
 #include "core/reflection.hpp"
 #include "core/ref.hpp"
-#include "platform/physics/raycast_hit.hpp"
+#include "platform/physics/physics.hpp"
 
 class Enemy_Master;
 

@@ -4,7 +4,7 @@
 #include "core/random.hpp"
 #include "core/world.hpp"
 #include "enemy/enemy_master.hpp"
-#include "platform/navigation/nav_service.hpp"
+#include "platform/navigation/navigation.hpp"
 
 void Enemy_NavWander::OnActivate() {
     enemyMaster = Enemy_Master::onObjectOf(*this);
