@@ -132,7 +132,7 @@ LEVELS = [
     {"name": "Airfield", "theme": "desert", "transport": 1,
      "route": [(0, 12), (-7, 28), (5, 44), (-2, 58)],
      "waves": [[("rifle", -5, 32), ("rocket", 0, 36), ("rifle", 6, 34), ("rifle", -9, 38)],
-               [("rifle", -8, 48), ("rifle", 4, 50), ("rocket", 8, 52)],
+               [("rifle", -8, 48), ("rifle", 4, 50), ("rocket", 10, 53)],
                [("armed", -1), ("truck", 1)],
                [("rocket", -7, 72), ("rifle", -2, 74), ("rifle", 3, 72), ("rocket", 8, 76), ("rifle", 0, 80)]]},
     {"name": "Harbour docks", "theme": "night", "transport": 3,
@@ -304,12 +304,13 @@ def make_level(i, lvl):
         if ride:
             continue
         nx = lvl["route"][k + 1][0] if k + 1 < len(lvl["route"]) else x
-        shift = 0.0 if nx == x else (-1.4 if nx > x else 1.4)
-        scenery.append(block("Sandbags%d" % k, (x + shift, 0.45, z + 1.6), (3.2, 0.9, 0.7), th["sand"]))
-    # Barrels here and there: a lucky shot helps.
+        shift = 0.0 if nx == x else (-0.6 if nx > x else 0.6)
+        scenery.append(block("Sandbags%d" % k, (x + shift, 0.5, z + 2.4), (2.6, 1.0, 0.7), th["sand"]))
+    # Barrels by the roadside, short of each next route position and clear of the soldiers'
+    # posts: a lucky shot at one hurts whoever takes cover near it.
     for k, (x, z) in enumerate(lvl["route"][1:]):
         scenery.append({"prefab": "Fps/Barrel", "name": "Barrel%d" % k,
-                        "transform": {"position": [-x * 0.5 + (3 if k % 2 else -3), 0, z + 12]},
+                        "transform": {"position": [10 if k % 2 else -10, 0, z - 5]},
                         "overrides": [{"path": "", "component": "CapsuleCollider",
                                        "fields": {"navArea": "Obstacle"}}]})
 
@@ -474,7 +475,82 @@ def tutorial_canvas():
     }
 
 
+def _segment_gap(ax, az, bx, bz, ox, oz, hx, hz):
+    """Least distance between the segment a-b and the rectangle at (ox, oz) of half sizes hx, hz,
+    with the point of the segment where it is least."""
+    best = (1e9, ax)
+    for t in range(0, 101):
+        px, pz = ax + (bx - ax) * t / 100.0, az + (bz - az) * t / 100.0
+        dx = max(abs(px - ox) - hx, 0.0)
+        dz = max(abs(pz - oz) - hz, 0.0)
+        d = (dx * dx + dz * dz) ** 0.5
+        if d < best[0]:
+            best = (d, px)
+    return best
+
+
+CLEARANCE = 1.5  # metres kept free either side of the straight way between route positions
+
+
+def clear_the_way(lvl):
+    """Moves soldiers' posts (and so their crates) sideways out of the player's way on foot: the
+    player would otherwise weave round the crates and catch on their corners."""
+    if lvl.get("ride"):
+        return
+    way = [(0, 0)] + list(lvl["route"])
+    for w, members in enumerate(lvl["waves"]):
+        for m, member in enumerate(members):
+            if member[0] not in ("rifle", "rocket"):
+                continue
+            kind, x, z = member
+            for _ in range(40):
+                worst = None
+                for k in range(1, len(way)):
+                    (ax, az), (bx, bz) = way[k - 1], way[k]
+                    gap, px = _segment_gap(ax, az, bx, bz, x, z - 1.2, 0.8, 0.6)
+                    if gap < CLEARANCE and (worst is None or gap < worst[0]):
+                        worst = (gap, px)
+                if worst is None:
+                    break
+                x += 0.5 if x >= worst[1] else -0.5
+            members[m] = (kind, x, z)
+
+
+def route_clearance_faults():
+    """What clear_the_way could not mend, and barrels in the way."""
+    faults = []
+    for i, lvl in enumerate(LEVELS):
+        if lvl.get("ride"):
+            continue
+        obstacles = []
+        for w, members in enumerate(lvl["waves"]):
+            for m, member in enumerate(members):
+                if member[0] in ("rifle", "rocket"):
+                    obstacles.append(("crate of wave %d member %d" % (w, m), member[1], member[2] - 1.2, 0.8, 0.6))
+                    if abs(member[1]) > GROUND_HALF_WIDTH - 8:
+                        faults.append("level %d: wave %d member %d pushed against the houses" % (i, w, m))
+        for k, (x, z) in enumerate(lvl["route"][1:]):
+            obstacles.append(("barrel %d" % k, 10 if k % 2 else -10, z - 5, 0.35, 0.35))
+        way = [(0, 0)] + list(lvl["route"])
+        for k in range(1, len(way)):
+            (ax, az), (bx, bz) = way[k - 1], way[k]
+            for name, ox, oz, hx, hz in obstacles:
+                if _segment_gap(ax, az, bx, bz, ox, oz, hx, hz)[0] < CLEARANCE:
+                    faults.append("level %d: %s is in the way to route position %d" % (i, name, k - 1))
+        posts = [(mem[1], mem[2]) for members in lvl["waves"] for mem in members if mem[0] in ("rifle", "rocket")]
+        for a in range(len(posts)):
+            for b in range(a + 1, len(posts)):
+                if abs(posts[a][0] - posts[b][0]) < 3.0 and abs(posts[a][1] - posts[b][1]) < 2.5:
+                    faults.append("level %d: posts %s and %s share a crate's place" % (i, posts[a], posts[b]))
+    return faults
+
+
 def make_scene():
+    for lvl in LEVELS:
+        clear_the_way(lvl)
+    faults = route_clearance_faults()
+    if faults:
+        raise SystemExit("\n".join(faults))
     levels, fields = [], []
     for i, lvl in enumerate(LEVELS):
         root, f = make_level(i, lvl)
