@@ -89,12 +89,16 @@ protected:
     std::vector<MissionManager::Mission> catalogue;
 };
 
-TEST_F(ShippedLevels, EveryMissionsLevelIndexHasALevelAndThereAreAtLeastEight) {
+TEST_F(ShippedLevels, EveryMissionsLevelIndexHasALevelEveryLevelAMissionAndThereAreAtLeastEight) {
     const std::size_t levels = director->TotalLevels.size();
     EXPECT_GE(levels, 8u);
     ASSERT_FALSE(catalogue.empty());
-    for (const MissionManager::Mission& m : catalogue)
+    std::size_t longest = 0;
+    for (const MissionManager::Mission& m : catalogue) {
         EXPECT_LE(m.MSG.size(), levels) << m.MissionName << " has more levels than the scene";
+        longest = std::max(longest, m.MSG.size());
+    }
+    EXPECT_EQ(longest, levels) << "some levels are out of every mission's reach";
 }
 
 TEST_F(ShippedLevels, EachLevelHasCompleteWaveDataOfRealEnemiesAndAWayForThePlayer) {
