@@ -99,46 +99,46 @@ THEMES = {
 # Difficulty rises with the level: soldier health, bullet damage and aim improve.
 
 LEVELS = [
-    {"name": "Village checkpoint", "theme": "village",
+    {"name": "Village checkpoint", "landmark": "gate", "theme": "village",
      "route": [(0, 12), (-6, 26), (3, 40)],
      "waves": [[("rifle", -4, 30), ("rifle", 5, 32)],
                [("rifle", -8, 44), ("rifle", 2, 46), ("rocket", 9, 50)],
                [("rifle", -3, 58), ("rifle", 6, 60), ("rifle", 0, 64)]]},
-    {"name": "Market square", "theme": "village",
+    {"name": "Market square", "landmark": "market", "theme": "village",
      "route": [(0, 12), (7, 26), (-4, 40), (2, 54)],
      "waves": [[("rifle", -5, 32), ("rifle", 4, 34), ("rocket", 0, 38)],
                [("rifle", 8, 46), ("rifle", -2, 48), ("rifle", 4, 52)],
                [("rocket", -8, 58), ("rifle", -3, 60), ("rifle", 5, 62)],
                [("rifle", -6, 72), ("rifle", 0, 74), ("rocket", 7, 76)]]},
-    {"name": "River bridge", "theme": "hill",
+    {"name": "River bridge", "landmark": "bridge", "theme": "hill",
      "route": [(0, 14), (-5, 30), (4, 46)],
      "waves": [[("rifle", -6, 36), ("rifle", 6, 36), ("rocket", 0, 42), ("rifle", -10, 40)],
                [("armed", -1), ("rifle", 9, 50), ("rifle", -4, 52)],
                [("rifle", -7, 58), ("rocket", -2, 62), ("rifle", 4, 60), ("rifle", 8, 64), ("rifle", 0, 68)]]},
-    {"name": "Fuel depot", "theme": "desert", "transport": 2,
+    {"name": "Fuel depot", "landmark": "depot", "theme": "desert", "transport": 2,
      "route": [(0, 12), (6, 28), (-3, 44)],
      "waves": [[("rifle", -6, 32), ("rifle", 3, 34), ("rocket", 8, 38), ("rifle", -1, 40)],
                [("truck", 1), ("rifle", -5, 48), ("rocket", -9, 52)],
                [("rifle", -8, 60), ("rocket", -2, 62), ("rifle", 4, 62), ("rifle", 9, 60), ("rifle", 0, 68)]]},
-    {"name": "Radar hill", "theme": "hill", "ride": True,
+    {"name": "Radar hill", "landmark": "radar", "theme": "hill", "ride": True,
      "route": [(0, 8), (0, 28), (0, 48), (0, 66)],
      "waves": [[("rifle", -10, 26), ("rifle", 10, 30), ("rocket", -8, 36)],
                [("rifle", 11, 46), ("rocket", -11, 48), ("rifle", 9, 52)],
                [("armed", 1), ("rifle", -10, 64)],
                [("rocket", -9, 80), ("rifle", 8, 80), ("rifle", -3, 84), ("rocket", 4, 86)]]},
-    {"name": "Airfield", "theme": "desert", "transport": 1,
+    {"name": "Airfield", "landmark": "airfield", "theme": "desert", "transport": 1,
      "route": [(0, 12), (-7, 28), (5, 44), (-2, 58)],
      "waves": [[("rifle", -5, 32), ("rocket", 0, 36), ("rifle", 6, 34), ("rifle", -9, 38)],
                [("rifle", -8, 48), ("rifle", 4, 50), ("rocket", 10, 53)],
                [("armed", -1), ("truck", 1)],
                [("rocket", -7, 72), ("rifle", -2, 74), ("rifle", 3, 72), ("rocket", 8, 76), ("rifle", 0, 80)]]},
-    {"name": "Harbour docks", "theme": "night", "transport": 3,
+    {"name": "Harbour docks", "landmark": "harbour", "theme": "night", "transport": 3,
      "route": [(0, 12), (6, 26), (-5, 40), (3, 54)],
      "waves": [[("rifle", -4, 30), ("rifle", 5, 32), ("rocket", -9, 36)],
                [("rifle", 9, 44), ("rocket", 2, 48), ("rifle", -4, 46), ("rifle", 6, 50)],
                [("truck", -1), ("rifle", 7, 60)],
                [("rifle", -8, 68), ("rocket", -3, 70), ("rifle", 2, 72), ("rocket", 7, 74), ("rifle", 0, 78)]]},
-    {"name": "Armoured push", "theme": "night", "transport": 2,
+    {"name": "Armoured push", "landmark": "traps", "theme": "night", "transport": 2,
      "route": [(0, 12), (-6, 26), (5, 40), (-2, 54), (3, 66)],
      "waves": [[("rifle", -5, 30), ("rocket", 3, 34), ("rifle", 8, 32), ("rifle", -9, 36)],
                [("armed", 1), ("rifle", -6, 44), ("rocket", 4, 48)],
@@ -268,6 +268,52 @@ def tree(name, x, z):
             prop("Crown", (0, 3.6, 0), (2.6, 2.6, 2.6), (0.2, 0.36, 0.18), "sphere"),
         ],
     }
+
+
+def landmark(kind, th):
+    """What a level is known by, built beyond its far wall (or above the way) from primitives
+    without colliders, so neither the navmesh nor the fight sees it."""
+    far = GROUND_FAR + 8
+    parts = [prop("Backdrop", (0, -0.05, far), (GROUND_HALF_WIDTH * 2 + 20, 0.1, 24), th["ground"], "box")]
+    if kind == "gate":
+        parts += [prop("PostW", (-4, 3, GROUND_FAR + 2), (1, 6, 1), th["wall"], "box"),
+                  prop("PostE", (4, 3, GROUND_FAR + 2), (1, 6, 1), th["wall"], "box"),
+                  prop("Beam", (0, 6.2, GROUND_FAR + 2), (9, 0.8, 1), th["roof"], "box")]
+    elif kind == "market":
+        for k, x in enumerate((-12, -4, 4, 12)):
+            parts += [prop("Stall%d" % k, (x, 1, far - 4), (5, 2, 3), th["crate"], "box"),
+                      prop("Awning%d" % k, (x, 2.4, far - 4), (5.6, 0.2, 3.6),
+                           ((0.7, 0.2, 0.2), (0.2, 0.4, 0.7), (0.8, 0.7, 0.2), (0.3, 0.6, 0.3))[k], "box")]
+        parts.append(prop("Minaret", (16, 7, far + 4), (2.4, 14, 2.4), th["wall"], "cylinder"))
+    elif kind == "bridge":
+        parts += [prop("River", (0, 0.0, far), (GROUND_HALF_WIDTH * 2 + 20, 0.12, 10), (0.2, 0.35, 0.5), "box"),
+                  prop("Deck", (0, 0.5, far), (7, 0.4, 12), th["wall"], "box"),
+                  prop("RailW", (-3.3, 1.1, far), (0.3, 0.8, 12), th["roof"], "box"),
+                  prop("RailE", (3.3, 1.1, far), (0.3, 0.8, 12), th["roof"], "box")]
+    elif kind == "depot":
+        for k, x in enumerate((-14, -6, 6, 14)):
+            parts.append(prop("Tank%d" % k, (x, 3, far), (6, 6, 6), (0.75, 0.72, 0.66), "cylinder"))
+    elif kind == "radar":
+        parts += [prop("Mast", (0, 6, far + 4), (1, 12, 1), (0.5, 0.5, 0.52), "cylinder"),
+                  prop("Dish", (0, 12.5, far + 4), (7, 4, 1.2), (0.85, 0.86, 0.88), "sphere"),
+                  prop("Hut", (-8, 1.5, far), (6, 3, 5), th["wall"], "box")]
+    elif kind == "airfield":
+        parts += [prop("Runway", (0, 0.02, far + 2), (GROUND_HALF_WIDTH * 2 + 16, 0.04, 8), (0.25, 0.25, 0.27), "box"),
+                  prop("Hangar", (-14, 4, far + 2), (14, 8, 10), (0.5, 0.52, 0.5), "box"),
+                  prop("Fuselage", (10, 1.6, far + 2), (2.2, 2.2, 12), (0.6, 0.62, 0.6), "capsule"),
+                  prop("Wings", (10, 1.6, far + 3), (14, 0.3, 2.4), (0.55, 0.57, 0.55), "box")]
+    elif kind == "harbour":
+        parts += [prop("Sea", (0, -0.3, far + 4), (GROUND_HALF_WIDTH * 2 + 20, 0.1, 16), (0.06, 0.12, 0.2), "box")]
+        for k, x in enumerate((-15, -9, 9, 15)):
+            parts.append(prop("Container%d" % k, (x, 1.3 + (k % 2) * 2.6, GROUND_FAR + 2), (2.4, 2.6, 6),
+                              ((0.6, 0.2, 0.15), (0.15, 0.35, 0.6), (0.2, 0.5, 0.3), (0.7, 0.55, 0.15))[k], "box"))
+        parts.append(prop("Crane", (0, 9, far), (1.2, 18, 1.2), (0.8, 0.6, 0.1), "box"))
+        parts.append(prop("Jib", (0, 17.5, far - 4), (1, 1, 14), (0.8, 0.6, 0.1), "box"))
+    elif kind == "traps":
+        for k, x in enumerate(range(-16, 17, 4)):
+            parts += [prop("TrapA%d" % k, (x, 0.6, GROUND_FAR + 3), (1.8, 0.25, 0.25), (0.3, 0.3, 0.32), "box"),
+                      prop("TrapB%d" % k, (x, 0.6, GROUND_FAR + 3), (0.25, 0.25, 1.8), (0.3, 0.3, 0.32), "box")]
+    return {"name": "Landmark", "children": parts}
 
 
 def make_level(i, lvl):
@@ -413,7 +459,7 @@ def make_level(i, lvl):
                "ambient": list(th["ambient"]), "fogColor": list(th["fog"]),
                "fogStart": 20, "fogEnd": th["fogEnd"]}}]}
     children = [sun, point("Start", (0, 0, 0)), route,
-                {"name": "Scenery", "children": scenery},
+                {"name": "Scenery", "children": scenery}, landmark(lvl["landmark"], th),
                 {"name": "Routes", "children": routes}] + extra + waves
     root = {"name": "Level%d" % i, "transform": {"position": list(level_origin(i))}, "children": children}
     return root, level_fields
