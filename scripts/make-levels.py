@@ -147,6 +147,9 @@ LEVELS = [
                [("rocket", -8, 76), ("rifle", -4, 78), ("rocket", 0, 82), ("rifle", 4, 78), ("rocket", 8, 80)]]},
 ]
 
+# Per-level reward table of the scene's PlayerDataManager (the campaign's cash per level).
+LEVEL_REWARDS = [500, 650, 800, 1000, 1200, 1500, 1700, 2000]
+
 GROUND_HALF_WIDTH = 22.0
 GROUND_NEAR = -8.0
 GROUND_FAR = 96.0
@@ -638,6 +641,9 @@ def make_scene():
                 "GrenadeButtonn": ref("/Canvas/PlayerHud/GrenadeButton"),
                 "ReloadButton": ref("/Canvas/PlayerHud/ReloadButton"),
                 "RGPButton": ref("/Canvas/PlayerHud/RPGButton")}},
+            {"type": "PlayerDataManager", "fields": {"playerData": [
+                {"leveNo": str(i + 1), "TotalReward": LEVEL_REWARDS[i], "TotalScore": float(LEVEL_REWARDS[i] // 10),
+                 "MSG": lvl["name"].upper()} for i, lvl in enumerate(LEVELS)]}},
             {"type": "GameManager_Master"},
             {"type": "GameManager_References", "fields": {"playerTag": "Player", "enemyTag": "Enemy"}},
         ]},
