@@ -410,7 +410,8 @@ def make_level(i, lvl):
     }
     if transport_wave is not None:
         tx, tz = transport_stop
-        pts = [(tx * 0.4 + 3, 1.1, GROUND_FAR - 6), (tx * 0.4 + 3, 1.1, tz + 10), (tx + 3, 1.1, tz + 4)]
+        lane, stop = transport_lane(lvl, tx, tz)
+        pts = [(lane, 1.1, GROUND_FAR - 6), (lane, 1.1, tz + 10), (stop, 1.1, tz + 4)]
         routes.append(path("TransportPath", pts))
         extra.append({
             "name": "Transport",
@@ -561,6 +562,24 @@ def clear_the_way(lvl):
                     break
                 x += 0.5 if x >= worst[1] else -0.5
             members[m] = (kind, x, z)
+
+
+TRUCK_HALF_WIDTH = 1.3
+
+
+def transport_lane(lvl, tx, tz):
+    """The lane the transport drives down and where it stops beside its first soldier's post:
+    the first candidate whose way keeps the truck's width clear of every crate."""
+    crates = [(m[1], m[2] - 1.2) for members in lvl["waves"] for m in members if m[0] in ("rifle", "rocket")]
+    for lane in (round(tx * 0.4 + 3, 2), 8.5, -8.5, 6.0, -6.0, 3.0, -3.0, 0.0, 10.5, -10.5):
+        for stop in (tx + 3, tx - 3, tx + 4.5, tx - 4.5):
+            if abs(stop) > 12 or abs(lane) > 12:
+                continue
+            way = [(lane, GROUND_FAR - 6), (lane, tz + 10), (stop, tz + 4)]
+            if all(_segment_gap(a[0], a[1], b[0], b[1], cx, cz, 0.8, 0.6)[0] >= TRUCK_HALF_WIDTH + 0.3
+                   for a, b in zip(way, way[1:]) for cx, cz in crates):
+                return lane, stop
+    raise SystemExit("no clear lane for the transport at (%g, %g)" % (tx, tz))
 
 
 def route_clearance_faults():
