@@ -222,12 +222,31 @@ def soldier_routes(name, x, z, walk_from=None):
             path(name + "Cover", [(cx, 0, cz) for cx, cz in cover])]
 
 
-def vehicle(kind, name, wave_path, lvl_path, side, stop_z, diff):
+def vehicle_way(lvl, side, stop_z, half_width, taken):
+    """A vehicle's drive in from the far end on its side of the road to its firing point, its
+    width kept clear of every crate: the first lane and stop of the candidates that fit."""
+    crates = [(m[1], m[2] - 1.2) for members in lvl["waves"] for m in members if m[0] in ("rifle", "rocket")]
+    for s in (side, -side):
+        for dz in (0, 4, -3, 8):
+            for lane in (10.5, 8.5, 6.0):
+                for stop in (3.0, 1.5, 5.0, 0.0, 7.0):
+                    way = [(s * lane, GROUND_FAR - 4), (s * lane, min(stop_z + dz + 12, GROUND_FAR - 8)),
+                           (s * stop + 0.0, stop_z + dz)]  # + 0.0: no "-0" in the file
+                    if any(abs(way[-1][0] - x) < 5 and abs(way[-1][1] - z) < 7 for x, z in taken):
+                        continue  # another vehicle of the level stops there
+                    if all(_segment_gap(a[0], a[1], b[0], b[1], cx, cz, 0.8, 0.6)[0] >= half_width + 0.3
+                           for a, b in zip(way, way[1:]) for cx, cz in crates):
+                        taken.append(way[-1])
+                        return way
+    raise SystemExit("no clear way for a vehicle stopping at z %g" % stop_z)
+
+
+def vehicle(kind, name, wave_path, lvl_path, side, stop_z, diff, lvl, taken):
     prefab = "Vehicles/ArmedVehicle" if kind == "armed" else "Vehicles/TroopVehicle"
     height = 0.7 if kind == "armed" else 1.1
     route_name = name + "Path"
-    sx = 10.0 * side
-    pts = [(sx, height, GROUND_FAR - 4), (sx * 0.6, height, stop_z + 14), (sx * 0.3, height, stop_z)]
+    way = vehicle_way(lvl, side, stop_z, 1.0 if kind == "armed" else TRUCK_HALF_WIDTH, taken)
+    pts = [(x, height, z) for x, z in way]
     health = (100 if kind == "armed" else 150) * diff["vehicleHealth"]
     mover = {
         "path": ref(lvl_path + "/Routes/" + route_name, "PathContainer"),
@@ -368,6 +387,7 @@ def make_level(i, lvl):
     waves = []
     transport_wave = lvl.get("transport")
     transport_stop = None
+    vehicle_stops = []
     for w, members in enumerate(lvl["waves"]):
         wave_path = lvl_path + "/Wave%d" % w
         children = []
@@ -393,7 +413,7 @@ def make_level(i, lvl):
             else:
                 _, side = member
                 name = ("ArmedVehicle" if kind == "armed" else "GunTruck") + "W%dV%d" % (w, m)
-                o, p = vehicle(kind, name, wave_path, lvl_path, side, stop_z, diff)
+                o, p = vehicle(kind, name, wave_path, lvl_path, side, stop_z, diff, lvl, vehicle_stops)
                 children.append(o)
                 routes.append(p)
         waves.append({"name": "Wave%d" % w, "active": False, "children": children})
