@@ -468,7 +468,8 @@ def make_level(i, lvl):
             "children": [
                 prop("Body", (0, 0, 0), (2.6, 1.6, 6), (0.3, 0.34, 0.26), "box"),
                 prop("Cab", (0, 1.2, 2.0), (2.4, 1.0, 1.8), (0.26, 0.3, 0.22), "box"),
-                prop("Rail", (0, 1.2, -0.5), (2.6, 0.6, 0.2), (0.2, 0.2, 0.18), "box"),
+                # The rider's cover: a steel plate across the bed in front of the seat.
+                block("Rail", (0, 1.25, -0.4), (2.6, 0.9, 0.15), (0.2, 0.2, 0.18), nav=None),
                 point("Seat", (0, 0.8, -1.5)),
             ],
         })
