@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/method_call.hpp"
 #include "monetisation/custom_ads_controller.hpp"
 #include "monetisation/custom_ads_url.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/base_ui.hpp"
 #include "ui_fixture.hpp"
 
@@ -172,7 +175,12 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadButtons,
                                            LoadCase{"LoadNextLevel", "MainMenuUI", "MissionSelection"}));
 
 TEST_F(ResultScreen, AReplayThatCannotLoadLeavesTheOtherButtonsWorking) {
-    endLevel("Complete");  // the shipped content alone has no gameplay scene to replay
+    // The shipped content without its gameplay scene: there is nothing to replay.
+    rf::test::TempDir content;
+    std::filesystem::copy(ROUTEFIRE_CONTENT_DIR, content.path(), std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::remove(content.path() / "scenes" / "GamePlay_Final_2.scene.json"));
+    contentDir = content.path().string();
+    endLevel("Complete");
     runFor(9.0f);
     screen()->Replay();
     EXPECT_EQ(scale(), 1.0f);
