@@ -15,7 +15,9 @@ endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=ROUTEFIRE_CONTENT ${PREFIX}/bin/routefire check-content
   WORKING_DIRECTORY ${PREFIX}/share
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT err MATCHES "no errors in ${PREFIX}/share/routefire/content")
+# The program names its content by its own real path (a build dir may sit behind a link).
+file(REAL_PATH ${PREFIX} real_prefix)
+if(NOT rc EQUAL 0 OR NOT err MATCHES "no errors in ${real_prefix}/share/routefire/content")
   message(FATAL_ERROR "installed program did not use its own content (${rc}):\n${out}${err}")
 endif()
 file(REMOVE_RECURSE ${PREFIX})
