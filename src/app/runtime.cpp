@@ -15,7 +15,9 @@
 #include "weapons/weapons_types.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
+#include "platform/ads/ads.hpp"
 #include "platform/ai/ai.hpp"
+#include "platform/analytics/analytics.hpp"
 #include "platform/animation/animation.hpp"
 #include "platform/app/app.hpp"
 #include "platform/audio/audio.hpp"
@@ -71,7 +73,6 @@ void registerAppTypes(TypeRegistry& registry) {
 }
 
 void installServices(World& world, const RunOptions& options) {
-    (void)options;
     installInput(world);
     installPhysics(world);
     installNavigation(world);
@@ -82,11 +83,15 @@ void installServices(World& world, const RunOptions& options) {
     installAudio(world, std::make_unique<NullAudioDevice>());
     AppOptions app;
     app.headless = true;
-    installApp(world, app);
+    App& installed = installApp(world, app);
+    // Simulated ad networks from the settings; analytics beside the preferences file.
+    installAds(world, installed.settings().json().value("ads", nlohmann::json::object()));
+    installAnalytics(world, options.prefsPath.empty() ? "" : Analytics::pathBeside(options.prefsPath));
 }
 
 void addContentCheckers(ContentLibrary& content) {
     registerSettingsSection("input", checkInputSettings);
+    registerSettingsSection("ads", checkAdsSettings);
     registerAppContentChecks(content);
 }
 
