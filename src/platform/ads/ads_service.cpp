@@ -23,6 +23,17 @@ std::optional<AdEnding> endingNamed(const std::string& s) {
     return std::nullopt;
 }
 
+// "ca-app-pub-" + 16 digits, the separator, 10 digits.
+bool isAdMobIdentifier(const std::string& id, char separator) {
+    static constexpr std::string_view kPrefix = "ca-app-pub-";
+    if (id.size() != kPrefix.size() + 16 + 1 + 10 || id.compare(0, kPrefix.size(), kPrefix) != 0) return false;
+    for (std::size_t i = kPrefix.size(); i < id.size(); ++i) {
+        const bool sep = i == kPrefix.size() + 16;
+        if (sep ? id[i] != separator : !std::isdigit(static_cast<unsigned char>(id[i]))) return false;
+    }
+    return true;
+}
+
 // Reads one network's settings; the checker reports what is wrong, this only skips it.
 SimulatedNetworkConfig configFrom(const nlohmann::json& s) {
     SimulatedNetworkConfig c;
@@ -118,12 +129,19 @@ void checkAdsSettings(const nlohmann::json& ads, LoadContext& ctx) {
             } else if (k == "fillRate") {
                 if (!x.is_number() || x.get<double>() < 0.0 || x.get<double>() > 1.0)
                     ctx.error("expected a number from 0 to 1");
+            } else if (k == "appId" || k == "bannerId" || k == "interstitialId" || k == "rewardedVideoId") {
+                if (it.key() != "AdMob") {
+                    ctx.error("only AdMob has \"" + k + "\"");
+                } else if (!x.is_string() || !isAdMobIdentifier(x.get<std::string>(), k == "appId" ? '~' : '/')) {
+                    ctx.error(k == "appId" ? "expected an AdMob application identifier (ca-app-pub-16 digits~10 digits)"
+                                           : "expected an AdMob ad-unit identifier (ca-app-pub-16 digits/10 digits)");
+                }
             } else if (k == "ending") {
                 if (!x.is_string() || !endingNamed(x.get<std::string>()))
                     ctx.error("expected \"finish\", \"close\" or \"skip\"");
             } else {
                 ctx.error("unknown member \"" + k +
-                          "\" (a network has initialises, loadSeconds, fillRate, showSeconds, ending)");
+                          "\" (a network has initialises, loadSeconds, fillRate, showSeconds, ending; AdMob also its identifiers)");
             }
         }
     }

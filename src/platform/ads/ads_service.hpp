@@ -10,6 +10,8 @@
 //       "fillRate": 0.9,                 // share of loads that fill, 0..1
 //       "showSeconds": 5,                // a shown ad ends by itself after this (0: never)
 //       "ending": "finish"               // how it then ends: "finish", "close" or "skip"
+//       // AdMob only: "appId" (ca-app-pub-N~N), "bannerId", "interstitialId", "rewardedVideoId"
+//       // (ca-app-pub-N/N), read by the AdMob adapter
 //     }
 //   }
 //
