@@ -5,6 +5,7 @@
 #include "app/console.hpp"
 #include "app/console_commands.hpp"
 #include "core/world.hpp"
+#include "monetisation/ads_on_mission_status.hpp"
 #include "platform/ads/ads.hpp"
 #include "platform/analytics/analytics.hpp"
 
@@ -87,11 +88,38 @@ void analytics(CommandCall& call) {
     for (const std::string& line : a->readLines(last)) call.out << line << '\n';
 }
 
+// The mission-status scheduler is static: no object to `call`, so it has its own command.
+// mission-ads complete|failed LEVEL, mission-ads loading, mission-ads random, mission-ads state
+void missionAds(CommandCall& call) {
+    const std::string& what = call.arg(0);
+    if (what == "complete" || what == "failed") {
+        if (call.args.size() != 2) call.fail("usage: mission-ads " + what + " LEVEL");
+        const int level = call.intArg(1, "the level index");
+        if (what == "complete") AdsOnMissionStatus::AdOnMissionComplete(level);
+        else AdsOnMissionStatus::AdOnMissionFailed(level);
+        return;
+    }
+    if (call.args.size() != 1) call.fail("usage: mission-ads " + what);
+    if (what == "loading") return AdsOnMissionStatus::LevelLoadingAd();
+    if (what == "random") return AdsOnMissionStatus::ShowRadomAdFromAll();
+    if (what == "state") {
+        std::string options;
+        for (const std::string& o : AdsOnMissionStatus::lastOptions()) options += (options.empty() ? "" : ",") + o;
+        call.out << "loadingAdCounter=" << AdsOnMissionStatus::loadingAdCounter()
+                 << " isSelectedAdShown=" << (AdsOnMissionStatus::isSelectedAdShown() ? "true" : "false")
+                 << " lastOptions=" << (options.empty() ? "-" : options) << '\n';
+        return;
+    }
+    call.fail("expected complete, failed, loading, random or state, not \"" + what + "\"");
+}
+
 }  // namespace
 
 void addAdsCommands(Console& console) {
     console.add({"ads", "ads [NETWORK fill|nofill|fail|auto | finish|close|skip|shown]",
                  "scripts the simulated ad networks, ends the ad on screen, or prints their state", 0, 2, false, ads});
+    console.add({"mission-ads", "mission-ads complete|failed LEVEL | loading | random | state",
+                 "runs the end-of-mission or loading ad, or prints the scheduler's state", 1, 2, false, missionAds});
     console.add({"analytics", "analytics [N]", "prints the last N lines of the analytics file (all without N)", 0, 1,
                  false, analytics});
 }

@@ -39,8 +39,9 @@ public:
     }
     void load(AdHandle ad, const AdRequest&) override { n_.load(ad); }
     void loadRewarded(const AdRequest&, const std::string& unitId) override {
-        (void)unitId;
-        n_.load(rewardBasedVideo());
+        const AdHandle h = rewardBasedVideo();
+        n_.setPlacement(h, unitId);
+        n_.load(h);
     }
     bool isLoaded(AdHandle ad) override { return n_.isLoaded(ad); }
     void show(AdHandle ad) override {

@@ -110,6 +110,10 @@ void SimulatedNetwork::finishLoad(AdHandle handle, std::uint64_t ticket) {
     });
 }
 
+void SimulatedNetwork::setPlacement(AdHandle handle, std::string placement) {
+    if (auto it = ads_.find(handle); it != ads_.end()) it->second.placement = std::move(placement);
+}
+
 bool SimulatedNetwork::isLoaded(AdHandle handle) const {
     checkCall();
     auto it = ads_.find(handle);

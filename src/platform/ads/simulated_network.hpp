@@ -60,6 +60,8 @@ public:
     void setCallbacks(AdHandle ad, AdCallbacks callbacks);
     void addCallbacks(AdHandle ad, AdCallbacks callbacks);
     void load(AdHandle ad);
+    // Names the ad's placement (ad unit) for the log.
+    void setPlacement(AdHandle ad, std::string placement);
     bool exists(AdHandle ad) const { return ads_.count(ad) != 0; }
     bool isLoaded(AdHandle ad) const;
     bool isLoading(AdHandle ad) const;
