@@ -69,4 +69,5 @@ void CustomAdsController::describe(rf::TypeBuilder<CustomAdsController>& t) {
         "showAdAfter3Load", [](const CustomAdsController&) { return showAdAfter3Load(); },
         [](CustomAdsController&, int v) { showAdAfter3Load() = v; });
     t.method("ShowAd", &CustomAdsController::ShowAd);
+    t.method("pickEntry", &CustomAdsController::pickEntry);
 }

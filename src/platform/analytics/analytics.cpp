@@ -1,6 +1,7 @@
 #include "platform/analytics/analytics.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -74,7 +75,9 @@ void Analytics::flushWaiting() {
 }
 
 void Analytics::record(nlohmann::ordered_json event) {
-    nlohmann::ordered_json line = {{"seq", ++seq_}, {"time", world_.time().realTime}};
+    // Milliseconds are plenty and keep the lines short.
+    const double time = std::round(world_.time().realTime * 1000.0) / 1000.0;
+    nlohmann::ordered_json line = {{"seq", ++seq_}, {"time", time}};
     for (auto it = event.begin(); it != event.end(); ++it) line[it.key()] = it.value();
     // Names from content may hold invalid UTF-8: replaced rather than thrown on.
     std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
