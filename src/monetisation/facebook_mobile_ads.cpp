@@ -37,6 +37,7 @@ void Facebook_MobileAds::OnCreate() {
 }
 
 void Facebook_MobileAds::OnBegin() {
+    if (Instance() != this) return;  // a duplicate on its way out loads nothing
     if (hasBanner) LoadBanner();
     if (hasInsterstitial) LoadInterstitial();
     if (hasRewardedVideo) LoadRewardedVideo();

@@ -34,7 +34,10 @@ void Google_MobileAds::OnCreate() {
 }
 
 void Google_MobileAds::OnDestroyed() {
+    // The survivor goes only when the application quits; a duplicate made by re-entering the
+    // menu still requested an interstitial of its own while initialising, which goes with it.
     if (Instance() == this) OnApplicationQuit();
+    else DestroyAdmobInterstitial();
 }
 
 void Google_MobileAds::InitializeGoogleAdMob() {
