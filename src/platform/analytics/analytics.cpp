@@ -14,7 +14,10 @@
 
 namespace rf {
 
-Analytics::Analytics(World& world, std::string path) : world_(world), path_(std::move(path)) {}
+Analytics::Analytics(World& world, std::string path) : world_(world), path_(std::move(path)) {
+    // Numbering goes on from the events earlier runs left in the file.
+    seq_ = readLines().size();
+}
 
 Analytics::~Analytics() {
     if (fd_ >= 0) ::close(fd_);

@@ -7,7 +7,8 @@
 //   {"seq":2,"time":61.2,"event":"levelComplete","level":0}
 //   {"seq":3,"time":90.0,"event":"custom","name":"Shop","params":{"item":"MediKit"}}
 //
-// "seq" counts the events of this run from 1; "time" is real seconds of the run, to the millisecond. The file is opened with O_APPEND | O_NOFOLLOW and mode
+// "seq" numbers the events of the file, going on from the complete lines earlier runs left;
+// "time" is real seconds of the run, to the millisecond. The file is opened with O_APPEND | O_NOFOLLOW and mode
 // 0600, and each line goes out in one write(), so a crash never leaves half a line; a short
 // write (disk full) is cut back off. While the file cannot be written, events wait in memory
 // (up to kMaxWaiting) and go out with the next event that can be written; the failure is

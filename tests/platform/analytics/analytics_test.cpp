@@ -75,6 +75,7 @@ TEST_F(AnalyticsTest, AppendsToWhatAnEarlierRunWroteAndSkipsATornLastLine) {
     const auto lines = a.readLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(nlohmann::json::parse(lines[2])["event"], "levelFail");
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["seq"], 2) << "numbered on from the one complete line";
 }
 
 TEST_F(AnalyticsTest, ASymlinkIsNotFollowedAndEventsWaitUntilTheFileCanBeWritten) {
