@@ -9,6 +9,7 @@ void installConsoleCommands(Console& console) {
     addObjectCommands(console);
     addPrefsCommands(console);
     addPlatformCommands(console);
+    addAdsCommands(console);
 }
 
 }  // namespace rf::app

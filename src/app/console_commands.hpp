@@ -17,5 +17,7 @@ void addObjectCommands(Console& console);
 void addPrefsCommands(Console& console);
 // tap, text, slider (widgets), axis, button (virtual input), raycast (physics), navpath.
 void addPlatformCommands(Console& console);
+// ads (the simulated ad networks), mission-ads (the mission-status scheduler), analytics.
+void addAdsCommands(Console& console);
 
 }  // namespace rf::app

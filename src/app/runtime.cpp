@@ -11,7 +11,9 @@
 #include "mission/game_types.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
+#include "platform/ads/ads.hpp"
 #include "platform/ai/ai.hpp"
+#include "platform/analytics/analytics.hpp"
 #include "platform/animation/animation.hpp"
 #include "platform/app/app.hpp"
 #include "platform/audio/audio.hpp"
@@ -63,12 +65,16 @@ void installServices(World& world, const RunOptions& options) {
     installAudio(world, options.audioDevice ? options.audioDevice(world) : std::make_unique<NullAudioDevice>());
     AppOptions app;
     app.headless = !options.windowed;
-    installApp(world, app);
+    App& installed = installApp(world, app);
+    // Simulated ad networks from the settings; analytics beside the preferences file.
+    installAds(world, installed.settings().json().value("ads", nlohmann::json::object()));
+    installAnalytics(world, options.prefsPath.empty() ? "" : Analytics::pathBeside(options.prefsPath));
 }
 
 void addContentCheckers(ContentLibrary& content) {
     registerSettingsSection("input", checkInputSettings);
     registerSettingsSection("game", checkGameSettings);
+    registerSettingsSection("ads", checkAdsSettings);
     registerAppContentChecks(content);
 }
 

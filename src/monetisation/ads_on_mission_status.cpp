@@ -7,6 +7,9 @@
 #include "core/statics.hpp"
 #include "core/world.hpp"
 #include "monetisation/custom_ads_controller.hpp"
+#include "monetisation/facebook_mobile_ads.hpp"
+#include "monetisation/google_mobile_ads.hpp"
+#include "monetisation/unity_mobile_ads.hpp"
 #include "monetisation/ultimate_plugin_manager.hpp"
 
 namespace {
@@ -26,9 +29,20 @@ bool in(int levelNo, std::initializer_list<int> levels) {
     return std::find(levels.begin(), levels.end(), levelNo) != levels.end();
 }
 
-// Until the network adapters land no network has an interstitial loaded.
+// The AdMob and Audience Network checks start a load when nothing is loaded.
 bool networkReady(const std::string& token) {
-    (void)token;
+    if (token == "UnityAd") {
+        Unity_MobileAds* u = Unity_MobileAds::Instance();
+        return u != nullptr && u->isUnityAdLoaded();
+    }
+    if (token == "AdMob") {
+        Google_MobileAds* g = Google_MobileAds::Instance();
+        return g != nullptr && g->IsInterstisialsAdLoaded();
+    }
+    if (token == "CB") {
+        Facebook_MobileAds* f = Facebook_MobileAds::Instance();
+        return f != nullptr && f->HasInsterstitial();
+    }
     return false;
 }
 
@@ -93,7 +107,11 @@ void AdsOnMissionStatus::CallAdWithOption(const Options& adsOptions) {
     *shownSlot() = false;
     for (const std::string& token : adsOptions) {
         if (*shownSlot()) break;
-        if ((token == "UnityAd" || token == "AdMob" || token == "CB") && networkReady(token)) *shownSlot() = true;
+        if (!networkReady(token)) continue;
+        *shownSlot() = true;
+        if (token == "UnityAd") ShowUnityAd();
+        else if (token == "AdMob") ShowAdmobAd();
+        else FacebookInterstial();
     }
     if (*shownSlot()) return;
     *shownSlot() = true;
@@ -104,9 +122,27 @@ void AdsOnMissionStatus::CallAdWithOption(const Options& adsOptions) {
 void AdsOnMissionStatus::ShowRadomAdFromAll() {
     rf::World* w = rf::World::current();
     const int r = w ? w->random().range(0, 100) : 40;
-    if (r <= 20) CallAdWithOption({"CB", "UnityAd", "AdMob"});
-    else if (r < 40) CallAdWithOption({"AdMob", "CB", "UnityAd"});
-    else CallAdWithOption({"UnityAd", "AdMob", "CB"});
+    if (r <= 20) ShowAds_Chartboost_Unity_Admob();
+    else if (r < 40) ShowAds_Admob_Chartboost_Unity();
+    else ShowAds_Unity_Admob_Chartboost();
+}
+
+// The fixed orders go through the same walk as the tables, so each falls back to a house ad.
+void AdsOnMissionStatus::ShowAds_Chartboost_Unity_Admob() { CallAdWithOption({"CB", "UnityAd", "AdMob"}); }
+void AdsOnMissionStatus::ShowAds_Admob_Chartboost_Unity() { CallAdWithOption({"AdMob", "CB", "UnityAd"}); }
+void AdsOnMissionStatus::ShowAds_Unity_Admob_Chartboost() { CallAdWithOption({"UnityAd", "AdMob", "CB"}); }
+
+void AdsOnMissionStatus::ShowUnityAd() {
+    if (Unity_MobileAds* u = Unity_MobileAds::Instance()) u->ShowUnityAd();
+}
+
+void AdsOnMissionStatus::ShowAdmobAd() {
+    Google_MobileAds* g = Google_MobileAds::Instance();
+    if (g != nullptr && g->IsInterstisialsAdLoaded()) g->ShowAdmobAd();
+}
+
+void AdsOnMissionStatus::FacebookInterstial() {
+    if (Facebook_MobileAds* f = Facebook_MobileAds::Instance()) f->ShowInterstitial();
 }
 
 const Options& AdsOnMissionStatus::lastOptions() { return *lastSlot(); }

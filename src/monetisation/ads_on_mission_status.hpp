@@ -7,9 +7,7 @@
 // End-of-mission ad: two fixed tables (completed, failed) give per level index an ordered list
 // of networks to try ("UnityAd", "AdMob", "CB" for the Audience Network); other levels get one
 // of three orders at random. The first network with a loaded interstitial shows it; when none
-// is loaded a house ad shows. The network adapters are not connected yet, so no network
-// reports a loaded interstitial and every request ends in the house ad; the list tried is kept
-// (lastOptions) and logged.
+// is loaded a house ad shows (logged with the list tried, which is also kept in lastOptions).
 
 #include <string>
 #include <vector>
@@ -29,6 +27,14 @@ public:
     static void CallAdWithOption(const std::vector<std::string>& adsOptions);
     // One of the three fixed orders, drawn 21 / 19 / 60 in 100.
     static void ShowRadomAdFromAll();
+    // The fixed orders ("Chartboost" is the Audience Network), each with the house-ad fallback.
+    static void ShowAds_Chartboost_Unity_Admob();
+    static void ShowAds_Admob_Chartboost_Unity();
+    static void ShowAds_Unity_Admob_Chartboost();
+    // One network's interstitial.
+    static void ShowUnityAd();
+    static void ShowAdmobAd();
+    static void FacebookInterstial();
 
     // The option list of a completed (or failed) level; empty for levels outside the table.
     static std::vector<std::string> completedOptions(int levelNo);

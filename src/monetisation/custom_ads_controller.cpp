@@ -34,9 +34,19 @@ int CustomAdsController::pickEntry(int a) const {
 }
 
 void CustomAdsController::ShowAd() {
+    if (adsData.empty()) {
+        world().log().write("CustomAdsController: the house-ad catalogue is empty; no house ad is shown");
+        return;
+    }
     const int sum = totalWeight();
+    if (sum <= 0)
+        world().log().write("CustomAdsController: the house-ad weights add up to " + std::to_string(sum) +
+                            "; the draw falls on the first entry");
     const int chosen = pickEntry(sum > 0 ? world().random().range(0, sum) : 0);
-    if (chosen < 0) return;
+    if (chosen < 0) {
+        world().log().write("CustomAdsController: no house ad drawn");
+        return;
+    }
     if (adsDisplayPrefab.empty()) {
         world().log().write("CustomAdsController: adsDisplayPrefab is not set; no house ad is shown");
         return;
@@ -59,4 +69,5 @@ void CustomAdsController::describe(rf::TypeBuilder<CustomAdsController>& t) {
         "showAdAfter3Load", [](const CustomAdsController&) { return showAdAfter3Load(); },
         [](CustomAdsController&, int v) { showAdAfter3Load() = v; });
     t.method("ShowAd", &CustomAdsController::ShowAd);
+    t.method("pickEntry", &CustomAdsController::pickEntry);
 }

@@ -3,5 +3,5 @@
 
 #include "core/reflection.hpp"
 
-// Registers UltimatePluginManager, CustomAdsController and CustomAdsURL.
+// Registers the mediation manager, the three network adapters and the house-ad components.
 void registerMonetisationTypes(rf::TypeRegistry& registry);

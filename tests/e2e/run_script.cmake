@@ -1,7 +1,9 @@
 # Runs one console script with the built program: fails on a non-zero exit, and on output that
 # differs from EXPECTED when that is given. With OVERLAY, the script runs on a copy of CONTENT
 # with the OVERLAY directory laid over it (test scenes next to the shipped prefabs).
-file(REMOVE ${PREFS} ${PREFS}-wal ${PREFS}-shm)
+get_filename_component(prefs_dir ${PREFS} DIRECTORY)
+file(REMOVE ${PREFS} ${PREFS}-wal ${PREFS}-shm ${prefs_dir}/analytics.jsonl)
+file(MAKE_DIRECTORY ${prefs_dir})
 set(dir ${CONTENT})
 if(OVERLAY)
   set(dir ${PREFS}.content)

@@ -70,8 +70,22 @@ TEST_F(MenuContent, AMenuWithoutItsPanelsAndLabelsLogsEachGapOnceAndKeepsRunning
     EXPECT_EQ(logCount("fault:"), 0);
     const std::vector<std::string> lines(world().log().lines().begin() + static_cast<long>(before),
                                          world().log().lines().end());
-    std::set<std::string> distinct(lines.begin(), lines.end());
-    EXPECT_EQ(distinct.size(), lines.size()) << "a gap was reported twice";
+    // The ad networks report every load and show (a video offered twice plays twice): only the
+    // game's own lines count here.
+    auto fromAdNetwork = [](const std::string& l) {
+        for (const char* prefix : {"ads: ", "Handle", "Interstitial ad", "RewardedVideo ad", "Rewarded video ad", "The ad "})
+            if (l.rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    std::set<std::string> distinct;
+    std::string repeated;
+    std::size_t counted = 0;
+    for (const std::string& l : lines) {
+        if (fromAdNetwork(l)) continue;
+        ++counted;
+        if (!distinct.insert(l).second) repeated += "\n  " + l;
+    }
+    EXPECT_EQ(distinct.size(), counted) << "a gap was reported twice:" << repeated;
     EXPECT_EQ(logCount("SoundSettingPanel is not set"), 1);
     EXPECT_EQ(logCount("\"WeaponsScreen\" is not one of MenuScreens"), 1);
     EXPECT_EQ(logCount("medikit offer 7 is not in the wallet's tables"), 1);

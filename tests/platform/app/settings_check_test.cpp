@@ -65,18 +65,18 @@ TEST(SettingsCheck, EachBrokenKeyIsReportedAtItsPath) {
 }
 
 TEST(SettingsCheck, OtherPackagesCheckTheirOwnSections) {
-    registerSettingsSection("ads", [](const nlohmann::json& ads, LoadContext& ctx) {
+    registerSettingsSection("examplePackage", [](const nlohmann::json& ads, LoadContext& ctx) {
         if (!ads.contains("fillRate") || !ads["fillRate"].is_number()) {
             LoadContext::Scope s(ctx, "fillRate");
             ctx.error("expected a number");
         }
     });
     nlohmann::json s = shippedSettings();
-    s["ads"] = {{"fillRate", "high"}};
+    s["examplePackage"] = {{"fillRate", "high"}};
     s["widgets"] = {{"anything", true}};  // nobody checks it: accepted
     const auto errors = check(s);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "settings.json: /ads/fillRate: expected a number");
+    EXPECT_EQ(errors[0], "settings.json: /examplePackage/fillRate: expected a number");
 }
 
 TEST(SettingsCheck, ContentCheckRunsItOnSettingsJson) {
