@@ -37,7 +37,9 @@ void SimulatedNetwork::initialise() {
 AdHandle SimulatedNetwork::create(AdKind kind, std::string placement) {
     checkCall();
     const AdHandle h = next_++;
-    Ad ad{kind, std::move(placement)};
+    Ad ad;
+    ad.kind = kind;
+    ad.placement = std::move(placement);
     ads_.emplace(h, std::move(ad));
     return h;
 }
