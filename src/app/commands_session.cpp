@@ -50,8 +50,15 @@ void showTime(CommandCall& call) {
              << " scale=" << formatFloat(t.timeScale) << '\n';
 }
 
+// The lines since the previous `log`; lines that left the bounded memory copy meanwhile are
+// counted on a first line of their own.
 void showLog(CommandCall& call) {
-    for (const auto& line : call.world.log().takeNew()) call.out << line << '\n';
+    std::size_t dropped = 0;
+    const auto lines = call.world.log().takeNew(&dropped);
+    if (dropped > 0)
+        call.out << "log: " << dropped << (dropped == 1 ? " line" : " lines")
+                 << " dropped from memory" << '\n';
+    for (const auto& line : lines) call.out << line << '\n';
 }
 
 void help(CommandCall& call) {

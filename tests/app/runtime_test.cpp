@@ -48,7 +48,8 @@ TEST(Runtime, TheLogFileBesideThePrefsGetsEveryLineIncludingTheStoresOwn) {
         app::Runtime run(optionsIn(dir));
         run.log().write("after start");
         ASSERT_GE(run.log().lines().size(), 2u);
-        EXPECT_EQ(fileLines(dir.file("data/routefire.log")), run.log().lines());
+        const std::vector<std::string> kept(run.log().lines().begin(), run.log().lines().end());
+        EXPECT_EQ(fileLines(dir.file("data/routefire.log")), kept);
     }
     app::Runtime again(optionsIn(dir));
     again.log().write("second run");
