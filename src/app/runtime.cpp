@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "app/demo/demo_types.hpp"
@@ -94,6 +95,10 @@ Runtime::Runtime(RunOptions options) : options_(std::move(options)), log_(option
     world_ = std::make_unique<World>(w);
     addContentCheckers(world_->content());
     installServices(*world_, options_);
+    // Broken built-in settings are the shipped product's fault: the program does not start on
+    // them (a broken user file has already been ignored with a log line).
+    if (const std::string& error = world_->service<App>()->settings().builtInError(); !error.empty())
+        throw std::runtime_error(error);
 }
 
 Runtime::~Runtime() {

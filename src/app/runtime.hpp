@@ -44,7 +44,9 @@ void addContentCheckers(ContentLibrary& content);
 
 class Runtime {
 public:
-    // Builds everything; problems (an unreadable prefs file) become log lines, never failures.
+    // Builds everything; problems (an unreadable prefs file, a broken user settings file) become
+    // log lines. Throws std::runtime_error naming the file and JSON path when the built-in
+    // settings file is broken.
     explicit Runtime(RunOptions options);
     // Destroys the World before the store and log it writes to.
     ~Runtime();

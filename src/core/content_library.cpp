@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/json_reader.hpp"
 #include "core/log.hpp"
 #include "core/reflection.hpp"
 
@@ -25,12 +26,7 @@ bool ContentLibrary::readFile(const std::string& path, std::string& out) {
 
 nlohmann::json ContentLibrary::parseJson(const std::string& text, const std::string& file,
                                          std::vector<std::string>& errors) {
-    try {
-        return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        errors.push_back(file + ": /: syntax error: " + e.what());
-        return nlohmann::json();
-    }
+    return readJson(text, file, errors);
 }
 
 bool ContentLibrary::isSafeName(std::string_view name) {
