@@ -97,6 +97,9 @@ struct ErrorCase {
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.line; }
 
+// A value nested past the JSON depth limit.
+const std::string kDeepJsonLine = "set /Hub Probe kits " + std::string(300, '[') + std::string(300, ']');
+
 class ErrorTest : public ArenaTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(ErrorTest, PrintsOneErrorLineWithTheLineNumber) {
@@ -156,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"set /Hub Probe count 2.5", "count: expected int, got float"},
         ErrorCase{"set /Hub Probe gait \"Fly\"", "gait: unknown value \"Fly\" (one of: Walk, Run, Crawl)"},
         ErrorCase{"set /Hub Probe kits [{\"ammo\": 1}, {\"ammo\": \"x\"}]", "kits/1/ammo: expected int, got string"},
-        ErrorCase{"set /Hub Probe count {", "bad JSON: ..."},
+        ErrorCase{"set /Hub Probe count {", "bad JSON: parse error at line 1, column 2: syntax error..."},
+        ErrorCase{"set /Hub Probe speed 1e400", "bad JSON: /: number out of range: number overflow parsing '1e400'"},
+        ErrorCase{"set /Hub Probe kits [{\"ammo\": -1e999}]", "bad JSON: /0/ammo: number out of range..."},
+        ErrorCase{kDeepJsonLine.c_str(), "bad JSON: /0/0/0/0..."},
         ErrorCase{"set /Hub Probe target {\"ref\": \"/Nowhere\"}", "target: no object at \"/Nowhere\""},
         ErrorCase{"set /Hub Probe peer {\"ref\": \"/World\"}", "peer: \"/World\" has no fitting component"},
         ErrorCase{"call /Hub Probe Nope", "Probe has no bound method \"Nope\""},
