@@ -105,8 +105,9 @@ TEST_F(ProgramTest, AFailingScriptStopsAtItsLineAndExitsOne) {
 }
 
 // Ctrl-C in `routefire console` stops the running line and the session reads on. Interrupts
-// keep coming until the program ends: one that lands between lines stops nothing, one that
-// lands in a line stops it, so the outcome does not depend on the machine's speed.
+// keep coming until the last line has run: one that lands between lines stops nothing, one that
+// lands in a line stops it, so the outcome does not depend on the machine's speed. Standard
+// input stays open meanwhile, so no interrupt can arrive after the session has ended.
 TEST_F(ProgramTest, CtrlCInTheConsoleStopsTheRunningLineAndTheSessionGoesOn) {
     std::vector<std::string> full{ROUTEFIRE_BINARY, "console", "--prefs", prefs()};
     std::vector<char*> argv;
@@ -129,11 +130,16 @@ TEST_F(ProgramTest, CtrlCInTheConsoleStopsTheRunningLineAndTheSessionGoesOn) {
     for (int i = 0; i < 30; ++i) script += "frames 100000\n";
     script += "echo after\n";
     ASSERT_EQ(::write(input[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
-    ::close(input[1]);
     int wstatus = 0;
     bool ready = false;
     while (::waitpid(pid, &wstatus, WNOHANG) == 0) {
-        ready = ready || slurp(out).rfind("ready\n", 0) == 0;
+        const std::string printed = slurp(out);
+        if (printed.find("after\n") != std::string::npos) {
+            ::close(input[1]);  // the session ends at the end of its input
+            ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+            break;
+        }
+        ready = ready || printed.rfind("ready\n", 0) == 0;
         if (ready) ::kill(pid, SIGINT);
         ::usleep(20000);
     }
