@@ -1,0 +1,43 @@
+#pragma once
+// ContentParser: turns one scene or prefab file's JSON into checked descriptions. Internal to
+// core: callers go through ContentLibrary.
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/content_desc.hpp"
+#include "core/field_codec.hpp"
+
+namespace rf {
+
+class ContentLibrary;
+
+// Parses one file; errors name the file and the JSON path.
+class ContentParser {
+public:
+    ContentParser(ContentLibrary& lib, std::string file, std::vector<std::string> chain)
+        : lib_(lib), file_(std::move(file)), chain_(std::move(chain)), ctx_(file_) {}
+
+    bool parseFile(const nlohmann::json& root, FileDesc& out, bool prefab, const std::function<void(float)>& progress);
+    std::vector<std::string> errors() const { return ctx_.errors(); }
+
+private:
+    std::unique_ptr<ObjectDesc> parseObject(const nlohmann::json& j, FileDesc& file);
+    void parseTransform(const nlohmann::json& j, ObjectDesc& d);
+    void parseComponents(const nlohmann::json& j, ObjectDesc& d);
+    void parseInstance(const nlohmann::json& j, ObjectDesc& d);
+    void collectIds(const ObjectDesc& d, DescScope& scope);
+    void validate(const ObjectDesc& d, const DescScope& scope, std::size_t& done, std::size_t total,
+                  const std::function<void(float)>& progress);
+    void validateFields(const TypeInfo& type, const nlohmann::json& fields, const DescScope& scope,
+                        const std::string& jsonPath);
+
+    ContentLibrary& lib_;
+    std::string file_;
+    std::vector<std::string> chain_;  // prefabs being parsed around this one
+    LoadContext ctx_;
+};
+
+}  // namespace rf
