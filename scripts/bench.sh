@@ -13,6 +13,7 @@ prefs-set      prefs_bench  BM_PrefsStoreSet        BM_RawSqliteUpsert
 tick-dispatch  core_bench   BM_RuntimeTickDispatch  BM_BareVirtualLoop
 nav-path       nav_bench    BM_ServicePath          BM_RawDetourPath
 physics-raycast physics_bench BM_ServiceRaycast BM_RawBulletRaycast
+content-scale  content_bench BM_ContentScale/50000/iterations:1 BM_ContentScale/10000/iterations:1
 '
 
 cmake --preset default >/dev/null

@@ -168,6 +168,7 @@ public:
     // Puts a built subtree into the world: active flags, OnCreate, OnActivate.
     void enter(SceneObject& o);
     std::unique_ptr<SceneObject> detach(SceneObject& o);
+    void detachAll(const std::vector<SceneObject*>& doomed);
     void adopt(std::unique_ptr<SceneObject> o, SceneObject* parent, std::size_t index = SIZE_MAX);
     SceneObject* newObject(std::string name, SceneObject* parent, bool enterNow);
 

@@ -101,10 +101,14 @@ BulletPhysics::BulletPhysics(World& world) : world_(world) {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(toBt(gravity_));
+    // Only active objects get their bounds refreshed each step; placeRecord refreshes the bounds
+    // of whatever it moves, so a scene's many static colliders cost nothing per step.
+    dynamics_->setForceUpdateAllAabbs(false);
 }
 
 BulletPhysics::~BulletPhysics() {
     for (auto& r : records_) {
+        if (!r) continue;
         teardown(*r);
         for (auto& s : r->slots) s->collider->slot_ = nullptr;
         if (r->body != nullptr) r->body->record_ = nullptr;
@@ -122,6 +126,7 @@ ObjectRecord& BulletPhysics::recordFor(SceneObject& o) {
     r->object = &o;
     r->physics = this;
     ObjectRecord& ref = *r;
+    r->index = records_.size();
     records_.push_back(std::move(r));
     byObject_[&o] = &ref;
     return ref;
@@ -130,6 +135,7 @@ ObjectRecord& BulletPhysics::recordFor(SceneObject& o) {
 void BulletPhysics::markDirty(ObjectRecord& r) {
     if (r.dirty) return;
     r.dirty = true;
+    r.dirtyIndex = dirty_.size();
     dirty_.push_back(&r);
 }
 
@@ -184,20 +190,35 @@ void BulletPhysics::detach(RigidBody& b) {
 void BulletPhysics::dropRecordIfEmpty(ObjectRecord& r) {
     if (!r.slots.empty() || r.body != nullptr) return;
     teardown(r);
-    std::erase(dirty_, &r);
+    if (r.dirty) {
+        // Waiting for a rebuild, or in the batch being rebuilt right now.
+        for (auto* list : {&dirty_, &rebuilding_})
+            if (r.dirtyIndex < list->size() && (*list)[r.dirtyIndex] == &r) (*list)[r.dirtyIndex] = nullptr;
+    }
     byObject_.erase(r.object);
-    std::erase_if(records_, [&r](const std::unique_ptr<ObjectRecord>& p) { return p.get() == &r; });
+    ++recordHoles_;
+    records_[r.index].reset();  // deletes r
+}
+
+void BulletPhysics::compactRecords() {
+    if (recordHoles_ == 0) return;
+    std::erase_if(records_, [](const std::unique_ptr<ObjectRecord>& p) { return p == nullptr; });
+    for (std::size_t i = 0; i < records_.size(); ++i) records_[i]->index = i;
+    recordHoles_ = 0;
 }
 
 // ---- 4. building and tearing down records ----
 
 void BulletPhysics::rebuildDirty() {
-    std::vector<ObjectRecord*> list;
-    list.swap(dirty_);
-    for (ObjectRecord* r : list) {
+    rebuilding_.clear();
+    rebuilding_.swap(dirty_);
+    for (std::size_t i = 0; i < rebuilding_.size(); ++i) {
+        ObjectRecord* r = rebuilding_[i];
+        if (r == nullptr) continue;  // dropped while waiting
         r->dirty = false;
         build(*r);
     }
+    rebuilding_.clear();
 }
 
 ShapeKey BulletPhysics::keyOf(const Collider& c, const Vec3& scale) const {
@@ -487,9 +508,11 @@ void BulletPhysics::placeRecord(ObjectRecord& r) {
 }
 
 void BulletPhysics::syncTransforms() {
+    compactRecords();
     flush();
     // Changed shapes, trigger flags and kinematic flags rebuild the record.
     for (auto& r : records_) {
+        if (!r) continue;
         const Vec3 scale = r->object->transform().lossyScale();
         bool changed = r->body != nullptr && r->body->isKinematic != r->kinematic;
         for (auto& s : r->slots) changed = changed || keyOf(*s->collider, scale) != s->key;
@@ -497,6 +520,7 @@ void BulletPhysics::syncTransforms() {
     }
     flush();
     for (auto& r : records_) {
+        if (!r) continue;
         if (r->rb) applyBodySettings(*r, false);
         const Transform& t = r->object->transform();
         const Vec3 p = t.position();
@@ -511,7 +535,7 @@ void BulletPhysics::syncTransforms() {
 void BulletPhysics::writeBackBodies() {
     std::vector<std::pair<int, ObjectRecord*>> bodies;  // (depth, record)
     for (auto& r : records_)
-        if (r->dynamic()) bodies.emplace_back(depthOf(*r->object), r.get());
+        if (r && r->dynamic()) bodies.emplace_back(depthOf(*r->object), r.get());
     // Parents first, so a child body's world pose is not dragged by its parent's later move.
     std::stable_sort(bodies.begin(), bodies.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto [depth, r] : bodies) {
@@ -540,7 +564,7 @@ void BulletPhysics::writeBackBodies() {
 void BulletPhysics::step(float dt) {
     syncTransforms();
     for (auto& r : records_)
-        if (r->rb) r->stepVelocity = toVec(r->rb->getLinearVelocity());
+        if (r && r->rb) r->stepVelocity = toVec(r->rb->getLinearVelocity());
     dynamics_->stepSimulation(dt, 0, dt);
     writeBackBodies();
     collectAndDeliverEvents();
@@ -552,7 +576,7 @@ void BulletPhysics::setGravity(const Vec3& g) {
     gravity_ = g;
     dynamics_->setGravity(toBt(g));
     for (auto& r : records_) {
-        if (!r->rb || r->kinematic || !r->gravity) continue;
+        if (!r || !r->rb || r->kinematic || !r->gravity) continue;
         r->rb->setGravity(toBt(g));
         r->rb->activate(true);
     }
@@ -560,7 +584,7 @@ void BulletPhysics::setGravity(const Vec3& g) {
 
 void BulletPhysics::wakeAll() {
     for (auto& r : records_)
-        if (r->rb && !r->kinematic) r->rb->activate(true);
+        if (r && r->rb && !r->kinematic) r->rb->activate(true);
 }
 
 void BulletPhysics::ignoreLayers(int a, int b, bool ignore) {
