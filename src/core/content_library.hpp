@@ -39,7 +39,7 @@ public:
     // Largest file read (bigger ones are an error of the file).
     static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
     // Prefab instances inside prefab instances, at most.
-    static constexpr std::size_t kMaxPrefabDepth = 32;
+    static constexpr std::size_t kMaxPrefabDepth = 16;
 
     // `log` receives one line per failed prefab lookup at run time (may be nullptr).
     ContentLibrary(std::string contentDir, const TypeRegistry& types, Log* log);

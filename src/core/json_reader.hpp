@@ -19,7 +19,7 @@ namespace rf {
 
 // Arrays and objects nested deeper than this are refused (a scene object nested in another
 // takes two levels: its "children" array and the object).
-inline constexpr std::size_t kMaxJsonDepth = 256;
+inline constexpr std::size_t kMaxJsonDepth = 128;
 
 // The parsed value, or null with one line added to `errors` (`file` names the file in it).
 nlohmann::json readJson(std::string_view text, const std::string& file, std::vector<std::string>& errors);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/instantiate.hpp"
+#include "core/json_reader.hpp"
 #include "test_components.hpp"
 
 using namespace rf;
@@ -208,7 +209,7 @@ TEST_F(ContentTest, LoadErrorsNameTheFileAndTheJsonPath) {
              nested(100000) + "}}]}]}",
          f + "/objects/0/overrides/0/fields/squad/0/0/0/0/0/0/0/0/0/0/0/0/0/0"},
         {R"({"objects": [)" + children(10000) + "]}", f + "/objects/0/children/0/children/0/children/0/children/0"},
-        {R"({"objects": [)" + children(10000) + "]}", "nested deeper than 256 levels"},
+        {R"({"objects": [)" + children(10000) + "]}", "nested deeper than 128 levels"},
         {"null", f + "/: a content file is a JSON object"},
         {"[]", f + "/: a content file is a JSON object"},
     };
@@ -440,4 +441,35 @@ TEST_F(ContentTest, OnlyRegularFilesInsideTheContentDirectoryAreRead) {
     EXPECT_FALSE(has("Alias.scene.json"));
     EXPECT_EQ(errors.size(), 5u) << ::testing::PrintToString(errors);
     fs::remove_all(outside);
+}
+
+TEST_F(ContentTest, TheDeepestHierarchyTheLimitsAllowLoadsStepsAndUnloads) {
+    // Each prefab as deep as its file may nest, placing the next at its bottom, as many as may
+    // nest: every recursion over the hierarchy (parse, build, activate, step, destroy) runs at
+    // its deepest (the sanitizer build's larger frames included).
+    const int prefabs = static_cast<int>(ContentLibrary::kMaxPrefabDepth);
+    const int levels = static_cast<int>(kMaxJsonDepth) / 2 - 2;
+    for (int p = 0; p < prefabs; ++p) {
+        std::string node = p + 1 < prefabs ? R"({"prefab": "Deep/)" + std::to_string(p + 1) + "\"}" : R"({"name": "End"})";
+        for (int d = 0; d < levels; ++d) node = R"({"name": "N", "children": [)" + node + "]}";
+        content.write("resources/Deep/" + std::to_string(p) + ".prefab.json", R"({"root": )" + node + "}");
+    }
+    content.write("scenes/Deep.scene.json", R"({"objects": [{"prefab": "Deep/0"}]})");
+    content.write("scenes/Empty.scene.json", R"({"objects": []})");
+    World& w = makeWorld();
+    ASSERT_TRUE(w.loadScene("Deep")) << (w.log().lines().empty() ? "" : w.log().lines().back());
+    w.step(0.02f);
+    w.step(0.02f);
+    const SceneObject* o = w.roots().empty() ? nullptr : w.roots().front().get();
+    int depth = 0;
+    while (o != nullptr && !o->children().empty()) {
+        o = o->children().front().get();
+        ++depth;
+    }
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->name(), "End");
+    EXPECT_EQ(depth, prefabs * levels);
+    ASSERT_TRUE(w.loadScene("Empty"));
+    w.step(0.02f);
+    EXPECT_TRUE(w.roots().empty());
 }
