@@ -369,8 +369,8 @@ TEST_F(ContentTest, PrefabChainsStopAtTheDepthLimitWithAnErrorNamingTheFile) {
 }
 
 TEST_F(ContentTest, APrefabPlacedManyTimesIsParsedOncePerLoad) {
-    // Twenty levels, each placing the next twice: 2^20 uses of the bottom prefab.
-    const int levels = 20;
+    // As many levels as may nest, each placing the next twice: 2^15 uses of the bottom prefab.
+    const int levels = static_cast<int>(ContentLibrary::kMaxPrefabDepth) - 1;
     for (int i = 0; i < levels; ++i) {
         const std::string next = R"({"prefab": "D/)" + std::to_string(i + 1) + "\"}";
         content.write("resources/D/" + std::to_string(i) + ".prefab.json",
