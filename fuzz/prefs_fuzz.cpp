@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -25,15 +26,21 @@ enum class Layout { File, Wal, Link, Dangling, Fifo, Directory, Count };
 
 void exercise(const std::string& path) {
     rf::Log log;
+    bool saved = false;
     {
         rf::SqlitePrefsStore store(path, log);
         for (const auto& e : store.entries()) (void)store.find(e.key);
         store.setInt("Coins", 7);
         store.setString("Name", "fuzz");
         store.deleteKey("Name");
+        saved = store.persistent();  // still on disk after the writes: they were acknowledged
     }
     rf::SqlitePrefsStore again(path, log);
-    if (again.persistent() && again.getInt("Coins", -1) != 7) std::abort();  // an acknowledged write lost
+    if (saved && again.persistent() && again.getInt("Coins", -1) != 7) {
+        std::fprintf(stderr, "prefs_fuzz: an acknowledged write was lost; the store's log:\n");
+        for (const auto& line : log.lines()) std::fprintf(stderr, "  %s\n", line.c_str());
+        std::abort();
+    }
 }
 
 }  // namespace

@@ -58,7 +58,9 @@ for t in "${targets[@]}"; do
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$t.log" | grep -o '[0-9]*$' || echo 0)
   echo "fuzz $t executions=${execs:-0} status=$result"
   if [ "$result" != ok ]; then
+    cp "$work/$t.log" "$build/findings/$t/fuzz.log"
     grep -E 'ERROR|SUMMARY|Test unit written' "$work/$t.log" | head -20 >&2 || true
+    echo "fuzz: the whole output is in $build/findings/$t/fuzz.log" >&2
   fi
 done
 exit $status
