@@ -33,7 +33,9 @@ void exercise(const std::string& path) {
         store.setInt("Coins", 7);
         store.setString("Name", "fuzz");
         store.deleteKey("Name");
-        saved = store.persistent();  // still on disk after the writes: they were acknowledged
+        // Acknowledged: still on disk after the writes, and the write took (a refused one, such as
+        // on a database SQLite opens read-only, is logged and keeps the previous value).
+        saved = store.persistent() && store.getInt("Coins", -1) == 7;
     }
     rf::SqlitePrefsStore again(path, log);
     if (saved && again.persistent() && again.getInt("Coins", -1) != 7) {
