@@ -23,6 +23,7 @@
 #include "platform/ai/ai.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/waypoints/waypoints.hpp"
+#include "support/content_overlay.hpp"
 #include "ui/in_game_ui_controller.hpp"
 
 namespace {
@@ -33,11 +34,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct Firefight {
     std::filesystem::path prefs =
         std::filesystem::temp_directory_path() / ("combat_bench_" + std::to_string(::getpid()) + ".sqlite3");
+    rf::test::ContentOverlay content{ROUTEFIRE_BENCH_CONTENT};  // shipped content + the firefight level
     std::unique_ptr<rf::app::Runtime> runtime;
 
     explicit Firefight(bool combat) {
         rf::app::RunOptions options;
-        options.contentDir = ROUTEFIRE_BENCH_CONTENT;
+        options.contentDir = content.path();
         options.prefsPath = prefs.string();
         options.seed = 3;
         runtime = std::make_unique<rf::app::Runtime>(options);

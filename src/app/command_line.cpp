@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/check_content.hpp"
 #include "app/console.hpp"
 #include "app/console_commands.hpp"
+#include "app/interrupt.hpp"
 #include "app/runtime.hpp"
 #include "app/window.hpp"
 
@@ -121,7 +123,12 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     }
     if (console->parsed()) {
         const bool terminal = &in == &std::cin && ::isatty(STDIN_FILENO) == 1;
-        return runSession(run, in, out, err, ConsoleSession{false, terminal ? "routefire> " : nullptr});
+        // Ctrl-C stops the running line, not the session; only the real standard input's
+        // session takes the signal (a test driving its own stream leaves it alone).
+        std::optional<InterruptGuard> guard;
+        if (&in == &std::cin) guard.emplace();
+        return runSession(run, in, out, err,
+                          ConsoleSession{false, terminal ? "routefire> " : nullptr, guard ? &guard->flag() : nullptr});
     }
     if (check->parsed()) return runCheck(checkDir, out, err);
     if (play->parsed()) {

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/console.hpp"
 #include "app/console_commands.hpp"
 #include "app/transform_fields.hpp"
 #include "core/instantiate.hpp"
+#include "core/json_reader.hpp"
 #include "core/method_call.hpp"
 #include "core/reflection.hpp"
 #include "core/value.hpp"
@@ -24,16 +27,19 @@ std::string jsonText(const nlohmann::json& j) {
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// Read like a content file: a number past any type or nesting past the limit is bad JSON too.
 nlohmann::json parseJsonArgument(const CommandCall& call, const std::string& text) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
+    std::vector<std::string> errors;
+    nlohmann::json j = readJson(text, "", errors);
+    if (errors.empty()) return j;
+    std::string what = errors.front().substr(2);  // past readJson's "FILE: " with no file
+    // "/: syntax error: [json.exception.parse_error.101] syntax error ..." -> "syntax error ...".
+    if (const std::string syntax = "/: syntax error: "; what.rfind(syntax, 0) == 0) {
+        what = what.substr(syntax.size());
         if (const auto close = what.find("] "); what.front() == '[' && close != std::string::npos)
             what = what.substr(close + 2);
-        call.fail("bad JSON: " + what);
     }
+    call.fail("bad JSON: " + what);
 }
 
 // "FIELD: /0/hp: message" (a LoadContext error for file FIELD) as "FIELD/0/hp: message".

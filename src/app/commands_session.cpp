@@ -1,7 +1,9 @@
 // Session commands: scenes, frames, time, the log, and the console itself.
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <ostream>
 #include <thread>
 
@@ -31,8 +33,17 @@ void loadScene(CommandCall& call) {
     call.console.stepFrames(1);
 }
 
+
 void frames(CommandCall& call) {
-    const int n = call.intArg(0, "the frame count");
+    const std::string& text = call.arg(0);
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || end != text.data() + text.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        call.fail("the frame count must be a whole number, got \"" + text + "\"");
+    if (ec == std::errc::result_out_of_range || n > call.console.maxFrames()) {
+        if (text.front() == '-') call.fail("the frame count must not be negative");
+        call.fail("the frame count must be at most " + std::to_string(call.console.maxFrames()) + ", got " + text);
+    }
     if (n < 0) call.fail("the frame count must not be negative");
     call.console.stepFrames(n);
 }
@@ -43,7 +54,14 @@ void wait(CommandCall& call) {
     if (seconds < 0.0f) call.fail("the wait must not be negative");
     const double ratio = static_cast<double>(seconds) / static_cast<double>(call.console.frameTime());
     // The tolerance keeps 1 s at 1/60 s frames to 60 frames despite float rounding.
-    call.console.stepFrames(static_cast<long long>(std::ceil(ratio - 1e-4)));
+    const double count = std::ceil(ratio - 1e-4);
+    const long long bound = call.console.maxFrames();
+    if (!(count <= static_cast<double>(bound))) {
+        const double most = static_cast<double>(bound) * call.console.frameTime();
+        call.fail("the wait must be at most " + formatFloat(static_cast<float>(most)) + " seconds (" +
+                  std::to_string(bound) + " frames), got " + call.arg(0));
+    }
+    call.console.stepFrames(static_cast<long long>(count));
 }
 
 void showTime(CommandCall& call) {
@@ -52,8 +70,15 @@ void showTime(CommandCall& call) {
              << " scale=" << formatFloat(t.timeScale) << '\n';
 }
 
+// The lines since the previous `log`; lines that left the bounded memory copy meanwhile are
+// counted on a first line of their own.
 void showLog(CommandCall& call) {
-    for (const auto& line : call.world.log().takeNew()) call.out << line << '\n';
+    std::size_t dropped = 0;
+    const auto lines = call.world.log().takeNew(&dropped);
+    if (dropped > 0)
+        call.out << "log: " << dropped << (dropped == 1 ? " line" : " lines")
+                 << " dropped from memory" << '\n';
+    for (const auto& line : lines) call.out << line << '\n';
 }
 
 void help(CommandCall& call) {

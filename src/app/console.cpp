@@ -74,6 +74,8 @@ std::vector<const Command*> Console::commands() const {
 
 void Console::stepFrames(long long count) {
     for (long long i = 0; i < count && !quit_; ++i) {
+        if (interrupt_ != nullptr && interrupt_->exchange(false))
+            throw CommandError("interrupted after " + std::to_string(i) + " of " + std::to_string(count) + " frames");
         if (stepper_) stepper_(frameTime_);
         else world_.step(frameTime_);
     }
@@ -150,15 +152,18 @@ int runConsole(Console& console, std::istream& in, std::ostream& out, std::ostre
     int status = 0;
     int lineNo = 0;
     std::string line;
+    console.setInterruptFlag(session.interrupt);
     while (!console.quitRequested()) {
         if (session.prompt) err << session.prompt << std::flush;
         if (!std::getline(in, line)) break;
         ++lineNo;
+        if (session.interrupt != nullptr) session.interrupt->store(false);
         if (!console.execute(line, lineNo, out, err)) {
             status = 1;
             if (session.stopAtFirstError) break;
         }
     }
+    console.setInterruptFlag(nullptr);
     return status;
 }
 

@@ -14,6 +14,7 @@
 // by throwing CommandError (call.fail(...)); the console prints `error: LINE: MESSAGE` on the
 // error stream. Queries print one line each on the output stream.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
@@ -103,10 +104,19 @@ public:
     // the error message, or nothing when it would be accepted.
     std::optional<std::string> check(std::string_view line) const;
 
-    // Steps `count` frames of frameTime() each.
+    // Most frames one line may step (`frames`, `wait`) by default, so no line runs for hours.
+    static constexpr long long kMaxFrames = 100000;
+    // The bound in force (a fuzzer lowers it to keep each input quick).
+    long long maxFrames() const { return maxFrames_; }
+    void setMaxFrames(long long frames) { maxFrames_ = frames; }
+
+    // Steps `count` frames of frameTime() each. When the interrupt flag is raised meanwhile
+    // (Ctrl-C), lowers it and fails the line after the frame that was running.
     void stepFrames(long long count);
     // Replaces how one frame is stepped (the window also draws each one); empty: World::step.
     void setFrameStepper(std::function<void(float)> stepper) { stepper_ = std::move(stepper); }
+    // The flag a SIGINT handler raises (null: none). Polled between frames.
+    void setInterruptFlag(std::atomic<bool>* flag) { interrupt_ = flag; }
     // Set by `quit`: the script or session ends after this line.
     bool quitRequested() const { return quit_; }
     // Ends the script or session after the current line.
@@ -125,12 +135,17 @@ private:
     std::map<std::string, Command, std::less<>> commands_;
     std::function<void(float)> stepper_;
     bool quit_ = false;
+    std::atomic<bool>* interrupt_ = nullptr;
+    long long maxFrames_ = kMaxFrames;
 };
 
 // How runConsole reads its input.
 struct ConsoleSession {
     bool stopAtFirstError = true;  // exec: stop and fail; console: report and go on
     const char* prompt = nullptr;  // printed on `err` before each line when set (a terminal)
+    // Raised by Ctrl-C (null: none): it stops the running line, which fails, and the session
+    // goes on with the next. Lowered before each line, so a Ctrl-C at the prompt stops nothing.
+    std::atomic<bool>* interrupt = nullptr;
 };
 
 // Runs every line of `in` until its end or `quit`. Returns the exit status: 0 when every line

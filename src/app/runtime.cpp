@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "app/content_location.hpp"
@@ -30,12 +30,6 @@
 namespace rf::app {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-constexpr std::uintmax_t kLogRotateBytes = 1u << 20;
-
-}  // namespace
 
 std::string defaultContentDir() {
     if (const char* env = std::getenv("ROUTEFIRE_CONTENT"); env != nullptr && *env != '\0') return env;
@@ -92,6 +86,10 @@ Runtime::Runtime(RunOptions options) : options_(std::move(options)), log_(option
     world_ = std::make_unique<World>(w);
     addContentCheckers(world_->content());
     installServices(*world_, options_);
+    // Broken built-in settings are the shipped product's fault: the program does not start on
+    // them (a broken user file has already been ignored with a log line).
+    if (const std::string& error = world_->service<App>()->settings().builtInError(); !error.empty())
+        throw std::runtime_error(error);
 }
 
 Runtime::~Runtime() {
@@ -103,14 +101,9 @@ Runtime::~Runtime() {
 void Runtime::openLogFile() {
     const std::string path = logFileFor(options_.prefsPath);
     if (path.empty()) return;
-    std::error_code ec;
-    if (fs::file_size(path, ec) > kLogRotateBytes && !ec) fs::rename(path, path + ".1", ec);
-    {
-        // Lines written before the file opened (the prefs store's) go first.
-        std::ofstream early(path, std::ios::app);
-        for (const auto& line : log_.lines()) early << line << '\n';
-    }
-    if (!log_.openFile(path)) log_.write("log: cannot append to \"" + path + "\"; lines stay in memory only");
+    std::string why;
+    if (!log_.openFile(path, why))
+        log_.write("log: cannot append to \"" + path + "\" (" + why + "); lines stay in memory only");
 }
 
 }  // namespace rf::app

@@ -2,9 +2,10 @@
 // Runtime: what one run of the program needs, built in order and torn down in reverse:
 // the Log, the PrefsStore, the World with every type registered and every service installed.
 //
-// Log: lines are kept in memory (the console's `log` command reads them), echoed on stderr
-// only when asked (so a console's standard output stays clean), and appended to routefire.log
-// beside the preferences file (rotated to routefire.log.1 past 1 MiB).
+// Log: the newest lines are kept in memory (the console's `log` command reads them), echoed on
+// stderr only when asked (so a console's standard output stays clean), and appended to
+// routefire.log beside the preferences file (mode 0600, never through a link; rotated to
+// routefire.log.1 past 1 MiB, at start-up and while running).
 
 #include <cstdint>
 #include <functional>
@@ -50,7 +51,9 @@ void addContentCheckers(ContentLibrary& content);
 
 class Runtime {
 public:
-    // Builds everything; problems (an unreadable prefs file) become log lines, never failures.
+    // Builds everything; problems (an unreadable prefs file, a broken user settings file) become
+    // log lines. Throws std::runtime_error naming the file and JSON path when the built-in
+    // settings file is broken.
     explicit Runtime(RunOptions options);
     // Destroys the World before the store and log it writes to.
     ~Runtime();

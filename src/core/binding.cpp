@@ -69,8 +69,13 @@ void FieldCodec<Binding>::load(Binding& out, const nlohmann::json& j, LoadContex
         LoadContext::Scope s(ctx, "argument");
         const auto& a = j["argument"];
         if (a.is_boolean()) out.argument = a.get<bool>();
-        else if (a.is_number_integer()) out.argument = a.get<int>();
-        else if (a.is_number()) out.argument = a.get<float>();
+        else if (a.is_number_integer()) {
+            if (const auto n = jsonInt32(a)) out.argument = *n;
+            else ctx.error("integer out of range (whole numbers within 32 bits)");
+        } else if (a.is_number()) {
+            if (const auto f = jsonFloat(a)) out.argument = *f;
+            else ctx.error("float out of range");
+        }
         else if (a.is_string()) out.argument = a.get<std::string>();
         else if (!a.is_null()) ctx.error(std::string("an argument is a bool, number or string, got ") + jsonTypeName(a));
     }

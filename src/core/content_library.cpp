@@ -5,7 +5,15 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "core/content_parser.hpp"
+#include "core/json_reader.hpp"
 #include "core/log.hpp"
 #include "core/reflection.hpp"
 
@@ -15,23 +23,73 @@ namespace fs = std::filesystem;
 
 // ---- file helpers ----
 
-bool ContentLibrary::readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+bool ContentLibrary::readFile(const std::string& path, std::string& out, std::string* why) {
+    auto fail = [&](std::string reason) {
+        if (why != nullptr) *why = std::move(reason);
+        return false;
+    };
+    // O_NONBLOCK: a FIFO must not hold the open until a writer comes; it is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(errno == ENOENT ? "missing" : std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+        ::close(fd);
+        return fail("larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+    }
+    out.clear();
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return fail(std::strerror(err));
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+        if (out.size() > kMaxFileBytes) {  // grew while being read
+            ::close(fd);
+            return fail("larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+        }
+    }
+    ::close(fd);
     return true;
+}
+
+bool ContentLibrary::readContentFile(const std::string& relativeFile, std::string& out, std::string& why) const {
+    if (dir_.empty()) {
+        why = "missing";
+        return false;
+    }
+    std::error_code ec;
+    const fs::path root = fs::canonical(dir_, ec);
+    if (ec) {
+        why = "missing";
+        return false;
+    }
+    const fs::path real = fs::canonical(fs::path(dir_) / relativeFile, ec);
+    if (ec) {
+        why = "missing";  // absent, or a link to nothing
+        return false;
+    }
+    // Inside means every part of the root's real path starts the file's real path.
+    const auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    if (r != root.end()) {
+        why = "leads outside the content directory (to " + real.string() + ")";
+        return false;
+    }
+    (void)f;
+    return readFile(real.string(), out, &why);
 }
 
 nlohmann::json ContentLibrary::parseJson(const std::string& text, const std::string& file,
                                          std::vector<std::string>& errors) {
-    try {
-        return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        errors.push_back(file + ": /: syntax error: " + e.what());
-        return nlohmann::json();
-    }
+    return readJson(text, file, errors);
 }
 
 bool ContentLibrary::isSafeName(std::string_view name) {
@@ -64,8 +122,12 @@ void ContentLibrary::ensureManifest() {
     std::call_once(manifestOnce_, [this] {
         if (dir_.empty()) return;
         const std::string file = "assets.json";
-        std::string text;
-        if (!readFile(dir_ + "/" + file, text)) return;  // no assets: every asset name is unknown
+        std::string text, why;
+        if (!readContentFile(file, text, why)) {
+            // No assets: every asset name is unknown.
+            if (why != "missing") manifestErrors_.push_back(file + ": /: cannot be read: " + why);
+            return;
+        }
         auto j = parseJson(text, file, manifestErrors_);
         if (j.is_null()) return;
         LoadContext ctx(file);
@@ -86,20 +148,21 @@ bool ContentLibrary::prefabExists(std::string_view path) const {
 
 bool ContentLibrary::parseFileInto(const std::string& file, const char* kind, FileDesc& desc, bool prefab,
                                    std::vector<std::string> chain, std::vector<std::string>& errors,
-                                   const std::function<void(float)>& progress) {
+                                   const std::function<void(float)>& progress, PrefabMemo& memo) {
     ensureManifest();
-    std::string text;
-    if (dir_.empty() || !readFile(dir_ + "/" + file, text)) {
-        errors.push_back(file + ": /: no such " + kind);
+    std::string text, why;
+    if (!readContentFile(file, text, why)) {
+        errors.push_back(file + ": /: " + (why == "missing" ? "no such " + std::string(kind) : "cannot be read: " + why));
         return false;
     }
+    ++filesParsed_;
     const std::size_t before = errors.size();
     auto json = parseJson(text, file, errors);
     if (json.is_null()) {
         if (errors.size() == before) errors.push_back(file + ": /: a content file is a JSON object");
         return false;
     }
-    ContentParser parser(*this, file, std::move(chain));
+    ContentParser parser(*this, file, std::move(chain), memo);
     if (!parser.parseFile(json, desc, prefab, progress)) {
         auto e = parser.errors();
         errors.insert(errors.end(), e.begin(), e.end());
@@ -116,21 +179,31 @@ std::shared_ptr<const SceneDesc> ContentLibrary::parseScene(std::string_view nam
     }
     auto desc = std::make_shared<SceneDesc>();
     desc->name = std::string(name);
-    if (!parseFileInto(sceneFile(name), "scene", *desc, false, {}, errors, progress)) return nullptr;
+    PrefabMemo memo;
+    if (!parseFileInto(sceneFile(name), "scene", *desc, false, {}, errors, progress, memo)) return nullptr;
     return desc;
 }
 
 std::shared_ptr<const PrefabDesc> ContentLibrary::loadPrefab(std::string_view path, std::vector<std::string>& errors,
-                                                             std::vector<std::string> chain) {
+                                                             std::vector<std::string> chain, PrefabMemo& memo) {
     if (!isSafeName(path)) {
         errors.push_back("resource path \"" + std::string(path) + "\" leaves the content directory");
         return nullptr;
     }
+    if (auto it = memo.entries.find(path); it != memo.entries.end()) {
+        errors.insert(errors.end(), it->second.errors.begin(), it->second.errors.end());
+        return it->second.desc;
+    }
     auto desc = std::make_shared<PrefabDesc>();
     desc->resourcePath = std::string(path);
     chain.emplace_back(path);
-    if (!parseFileInto(prefabFile(path), "prefab", *desc, true, std::move(chain), errors, {})) return nullptr;
-    return desc;
+    std::vector<std::string> own;
+    const bool ok = parseFileInto(prefabFile(path), "prefab", *desc, true, std::move(chain), own, {}, memo);
+    PrefabMemo::Entry& entry = memo.entries[std::string(path)];
+    if (ok) entry.desc = desc;
+    entry.errors = own;
+    errors.insert(errors.end(), own.begin(), own.end());
+    return entry.desc;
 }
 
 std::shared_ptr<const PrefabDesc> ContentLibrary::prefab(std::string_view path, std::vector<std::string>& errors) {
@@ -138,7 +211,8 @@ std::shared_ptr<const PrefabDesc> ContentLibrary::prefab(std::string_view path, 
         std::lock_guard lock(mutex_);
         if (auto it = prefabs_.find(path); it != prefabs_.end()) return it->second;
     }
-    auto desc = loadPrefab(path, errors);
+    PrefabMemo memo;
+    auto desc = loadPrefab(path, errors, {}, memo);
     if (!desc) return nullptr;
     std::lock_guard lock(mutex_);
     auto [it, inserted] = prefabs_.emplace(std::string(path), desc);
@@ -161,33 +235,50 @@ std::vector<std::string> ContentLibrary::checkAll() {
     }
     ensureManifest();
     errors.insert(errors.end(), manifestErrors_.begin(), manifestErrors_.end());
+    // Links to files are listed under their own names (readContentFile refuses those leading
+    // out); folders that cannot be read are skipped, and a walk that fails is one error.
     std::vector<fs::path> files;
-    for (auto& e : fs::recursive_directory_iterator(dir_))
-        if (e.is_regular_file()) files.push_back(e.path());
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir_, fs::directory_options::skip_permission_denied, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code typeEc;
+        if (!it->is_directory(typeEc)) files.push_back(it->path());
+    }
+    if (ec) errors.push_back(dir_ + ": cannot be read: " + ec.message());
     std::sort(files.begin(), files.end());
     auto endsWith = [](const std::string& s, std::string_view suffix) {
         return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
     };
     for (const auto& p : files) {
-        const std::string rel = fs::relative(p, dir_).generic_string();
-        if (endsWith(rel, ".scene.json") && rel.rfind("scenes/", 0) == 0) {
-            const std::string name = rel.substr(7, rel.size() - 7 - 11);
-            parseScene(name, errors);
-        } else if (endsWith(rel, ".prefab.json") && rel.rfind("resources/", 0) == 0) {
-            const std::string path = rel.substr(10, rel.size() - 10 - 12);
-            loadPrefab(path, errors);
-        } else if (rel == "assets.json") {
-            // checked above
-        } else if (auto it = checkers_.find(rel); it != checkers_.end()) {
-            std::string text;
-            readFile(p.string(), text);
-            auto j = parseJson(text, rel, errors);
-            if (j.is_null()) continue;
-            LoadContext ctx(rel);
-            it->second(j, ctx);
-            errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
-        } else if (endsWith(rel, ".json")) {
-            errors.push_back(rel + ": /: not a scene, prefab or known settings file");
+        // Lexically: a link is named as itself, not as what it points at.
+        const std::string rel = p.lexically_relative(dir_).generic_string();
+        try {
+            if (endsWith(rel, ".scene.json") && rel.rfind("scenes/", 0) == 0) {
+                const std::string name = rel.substr(7, rel.size() - 7 - 11);
+                parseScene(name, errors);
+            } else if (endsWith(rel, ".prefab.json") && rel.rfind("resources/", 0) == 0) {
+                const std::string path = rel.substr(10, rel.size() - 10 - 12);
+                PrefabMemo memo;
+                loadPrefab(path, errors, {}, memo);
+            } else if (rel == "assets.json") {
+                // checked above
+            } else if (auto it = checkers_.find(rel); it != checkers_.end()) {
+                std::string text, why;
+                if (!readContentFile(rel, text, why)) {
+                    errors.push_back(rel + ": /: cannot be read: " + why);
+                    continue;
+                }
+                auto j = parseJson(text, rel, errors);
+                if (j.is_null()) continue;
+                LoadContext ctx(rel);
+                it->second(j, ctx);
+                errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
+            } else if (endsWith(rel, ".json")) {
+                errors.push_back(rel + ": /: not a scene, prefab or known settings file");
+            }
+        } catch (const std::exception& e) {
+            // Whatever one file does, the rest of the folder is still checked.
+            errors.push_back(rel + ": /: cannot be checked: " + e.what());
         }
     }
     return errors;

@@ -6,7 +6,14 @@
 //   settings.json                 built-in settings (read by the app package)
 // Loading is strict: every error names the file and the JSON path, and nothing of a file
 // with errors is instantiated. Parsing is safe on any thread.
+//
+// Hostile files: only regular files are read (a FIFO or device is an error, never a wait), at
+// most kMaxFileBytes each, and a file whose real path (links resolved) leaves the content
+// directory is refused. Prefab instances nest at most kMaxPrefabDepth deep, and each prefab is
+// parsed once per scene or prefab load however often it is placed.
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,8 +32,15 @@ namespace rf {
 class Log;
 class TypeRegistry;
 
+struct PrefabMemo;
+
 class ContentLibrary {
 public:
+    // Largest file read (bigger ones are an error of the file).
+    static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+    // Prefab instances inside prefab instances, at most.
+    static constexpr std::size_t kMaxPrefabDepth = 16;
+
     // `log` receives one line per failed prefab lookup at run time (may be nullptr).
     ContentLibrary(std::string contentDir, const TypeRegistry& types, Log* log);
 
@@ -55,8 +69,15 @@ public:
     // Parses JSON text with comments allowed; on a syntax error returns null json and adds an error.
     static nlohmann::json parseJson(const std::string& text, const std::string& file,
                                     std::vector<std::string>& errors);
-    // Reads a whole file; false when it cannot be read.
-    static bool readFile(const std::string& path, std::string& out);
+    // Reads a whole regular file of at most kMaxFileBytes; false when it cannot be read (`why`,
+    // when given, says why: missing, not a regular file, too large).
+    static bool readFile(const std::string& path, std::string& out, std::string* why = nullptr);
+    // Reads `relativeFile` under the content directory, refusing what readFile refuses and a
+    // real path outside the directory. False with `why` set when it cannot be read.
+    bool readContentFile(const std::string& relativeFile, std::string& out, std::string& why) const;
+
+    // Scene and prefab files parsed so far (each prefab once per load, however often it is placed).
+    std::size_t filesParsed() const { return filesParsed_; }
 
     // Validates every file under the directory; one message per error.
     std::vector<std::string> checkAll();
@@ -69,11 +90,12 @@ public:
 
 private:
     // `chain`: the prefabs being parsed around this one, to catch a prefab including itself.
+    // `memo`: the prefabs already parsed in this load.
     std::shared_ptr<const PrefabDesc> loadPrefab(std::string_view resourcePath, std::vector<std::string>& errors,
-                                                 std::vector<std::string> chain = {});
+                                                 std::vector<std::string> chain, PrefabMemo& memo);
     bool parseFileInto(const std::string& file, const char* kind, FileDesc& desc, bool prefab,
                        std::vector<std::string> chain, std::vector<std::string>& errors,
-                       const std::function<void(float)>& progress);
+                       const std::function<void(float)>& progress, PrefabMemo& memo);
     void ensureManifest();
 
     std::string dir_;
@@ -83,6 +105,7 @@ private:
     std::mutex mutex_;
     std::once_flag manifestOnce_;
     std::vector<std::string> manifestErrors_;
+    std::atomic<std::size_t> filesParsed_{0};
     std::map<std::string, std::shared_ptr<const PrefabDesc>, std::less<>> prefabs_;
     std::map<std::string, std::function<void(const nlohmann::json&, LoadContext&)>> checkers_;
 

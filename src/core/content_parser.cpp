@@ -291,9 +291,13 @@ void ContentParser::parseInstance(const nlohmann::json& j, ObjectDesc& d) {
         if (!ContentLibrary::isSafeName(path)) return ctx_.error("resource path \"" + path + "\" leaves the content directory");
         if (std::find(chain_.begin(), chain_.end(), path) != chain_.end())
             return ctx_.error("prefab \"" + path + "\" includes itself");
+        // Each level is a nested parse: the bound keeps a long chain of prefabs off the stack.
+        if (chain_.size() >= ContentLibrary::kMaxPrefabDepth)
+            return ctx_.error("prefab \"" + path + "\" is nested deeper than " +
+                              std::to_string(ContentLibrary::kMaxPrefabDepth) + " prefabs");
         std::vector<std::string> errors;
         if (!lib_.prefabExists(path)) return ctx_.error("no prefab \"" + path + "\"");
-        std::shared_ptr<const PrefabDesc> p = lib_.loadPrefab(path, errors, chain_);
+        std::shared_ptr<const PrefabDesc> p = lib_.loadPrefab(path, errors, chain_, memo_);
         if (!p) {
             for (auto& e : errors) ctx_.error("in prefab \"" + path + "\": " + e);
             return;

@@ -3,6 +3,8 @@
 // core: callers go through ContentLibrary.
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -14,11 +16,21 @@ namespace rf {
 
 class ContentLibrary;
 
+// The prefabs parsed during one scene or prefab load, by resource path: the parsed prefab, or
+// null and the errors it had. A prefab placed many times (or through many others) is parsed once.
+struct PrefabMemo {
+    struct Entry {
+        std::shared_ptr<const PrefabDesc> desc;
+        std::vector<std::string> errors;
+    };
+    std::map<std::string, Entry, std::less<>> entries;
+};
+
 // Parses one file; errors name the file and the JSON path.
 class ContentParser {
 public:
-    ContentParser(ContentLibrary& lib, std::string file, std::vector<std::string> chain)
-        : lib_(lib), file_(std::move(file)), chain_(std::move(chain)), ctx_(file_) {}
+    ContentParser(ContentLibrary& lib, std::string file, std::vector<std::string> chain, PrefabMemo& memo)
+        : lib_(lib), file_(std::move(file)), chain_(std::move(chain)), memo_(memo), ctx_(file_) {}
 
     bool parseFile(const nlohmann::json& root, FileDesc& out, bool prefab, const std::function<void(float)>& progress);
     std::vector<std::string> errors() const { return ctx_.errors(); }
@@ -37,6 +49,7 @@ private:
     ContentLibrary& lib_;
     std::string file_;
     std::vector<std::string> chain_;  // prefabs being parsed around this one
+    PrefabMemo& memo_;
     LoadContext ctx_;
 };
 

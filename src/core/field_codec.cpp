@@ -1,5 +1,8 @@
 #include "core/field_codec.hpp"
 
+#include <cfloat>
+#include <climits>
+
 #include "core/component.hpp"
 #include "core/object.hpp"
 #include "core/value.hpp"
@@ -38,14 +41,36 @@ void FieldCodec<bool>::load(bool& out, const nlohmann::json& j, LoadContext& ctx
     out = j.get<bool>();
 }
 
+std::optional<int> jsonInt32(const nlohmann::json& j) {
+    // is_number_integer() holds for unsigned values too: read each kind as itself, so that
+    // 18446744073709551615 is not taken for -1.
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<nlohmann::json::number_unsigned_t>();
+        if (v > static_cast<nlohmann::json::number_unsigned_t>(INT32_MAX)) return std::nullopt;
+        return static_cast<int>(v);
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.get<nlohmann::json::number_integer_t>();
+        if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+        return static_cast<int>(v);
+    }
+    return std::nullopt;
+}
+
+std::optional<float> jsonFloat(const nlohmann::json& j) {
+    if (!j.is_number()) return std::nullopt;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return std::nullopt;
+    return static_cast<float>(d);
+}
+
 void FieldCodec<int>::load(int& out, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_number_integer()) {
-        const long long v = j.get<long long>();
-        if (v < INT32_MIN || v > INT32_MAX) return ctx.error("integer out of range");
-        out = static_cast<int>(v);
+        const auto v = jsonInt32(j);
+        if (!v) return ctx.error("integer out of range (whole numbers within 32 bits)");
+        out = *v;
         return;
     }
-    if (j.is_number_unsigned()) return ctx.error("integer out of range");
     ctx.error(std::string("expected int, got ") + jsonTypeName(j));
 }
 

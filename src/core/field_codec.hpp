@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -99,6 +100,11 @@ private:
 };
 
 // A type name for error messages ("float", "string", ...).
+// The value as a 32-bit int: a whole number (signed or unsigned in the JSON) within
+// INT32_MIN..INT32_MAX; nothing for anything else (fractions, larger numbers, other types).
+std::optional<int> jsonInt32(const nlohmann::json& j);
+// The value as a finite float: any JSON number within float range; nothing otherwise.
+std::optional<float> jsonFloat(const nlohmann::json& j);
 const char* jsonTypeName(const nlohmann::json& j);
 
 template <class F, class Enable = void>
@@ -168,9 +174,8 @@ struct FieldCodec<E> {
             std::string known;
             for (auto n : names) known += (known.empty() ? "" : ", ") + std::string(n);
             ctx.error("unknown value \"" + j.get<std::string>() + "\" (one of: " + known + ")");
-        } else if (j.is_number_integer() && j.get<long long>() >= 0 &&
-                   j.get<long long>() < static_cast<long long>(names.size())) {
-            out = static_cast<E>(j.get<int>());
+        } else if (const auto n = jsonInt32(j); n && *n >= 0 && static_cast<std::size_t>(*n) < names.size()) {
+            out = static_cast<E>(*n);
         } else {
             ctx.error(std::string("expected an enum name, got ") + jsonTypeName(j));
         }

@@ -36,7 +36,7 @@ std::string PrefsStore::getString(std::string_view key, std::string_view fallbac
 template <class Entries>
 static auto lowerBound(Entries& e, std::string_view key) {
     return std::lower_bound(e.begin(), e.end(), key,
-                            [](const PrefEntry& a, std::string_view k) { return a.key < k; });
+                            [](const PrefEntry& a, std::string_view k) { return std::string_view(a.key) < k; });
 }
 
 std::optional<PrefValue> MemoryPrefsStore::find(std::string_view key) const {

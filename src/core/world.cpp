@@ -1,6 +1,8 @@
 #include "core/world.hpp"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/fault.hpp"
 #include "core/instantiate.hpp"
@@ -319,8 +321,37 @@ void World::sweepDestroyed() {
             auto& list = c->object_->components_;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
-        for (SceneObject* o : objects) freeSubtree(*o);
+        for (SceneObject* o : objects) unregister(*o);
+        detachAll(objects);  // deletes the subtrees
     }
+}
+
+// Takes every object of `doomed` out of its parent's (or the roots') list with one pass per
+// list, so destroying many siblings costs linear time, not a search and an erase each.
+void World::detachAll(const std::vector<SceneObject*>& doomed) {
+    std::unordered_set<const SceneObject*> batch(doomed.begin(), doomed.end());
+    std::unordered_set<std::vector<std::unique_ptr<SceneObject>>*> lists;
+    for (SceneObject* o : doomed) lists.insert(o->parent_ ? &o->parent_->children_ : &roots_);
+    std::vector<std::unique_ptr<SceneObject>> owned;
+    for (auto* list : lists) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            std::unique_ptr<SceneObject>& slot = (*list)[i];
+            if (batch.count(slot.get()) != 0) {
+                slot->parent_ = nullptr;
+                owned.push_back(std::move(slot));
+            } else {
+                if (kept != i) (*list)[kept] = std::move(slot);
+                ++kept;
+            }
+        }
+        list->resize(kept);
+    }
+    // In the order they were destroyed, as one detach at a time would have deleted them.
+    std::unordered_map<const SceneObject*, std::size_t> order;
+    for (std::size_t i = 0; i < doomed.size(); ++i) order.emplace(doomed[i], i);
+    std::sort(owned.begin(), owned.end(), [&](const auto& a, const auto& b) { return order[a.get()] < order[b.get()]; });
+    for (auto& o : owned) o.reset();
 }
 
 // ---- hierarchy bookkeeping ----

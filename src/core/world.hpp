@@ -182,6 +182,9 @@ private:
     void adopt(std::unique_ptr<SceneObject> o, SceneObject* parent);
     // Forgets the subtree's handles, then frees it.
     void freeSubtree(SceneObject& o);
+    // Takes a batch of doomed objects out of their lists in one pass per list, then frees them
+    // (their handles are forgotten first).
+    void detachAll(const std::vector<SceneObject*>& doomed);
 
     void runBeginPhase();
     void runFixedSteps();

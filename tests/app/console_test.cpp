@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -96,6 +97,9 @@ struct ErrorCase {
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.line; }
 
+// A value nested past the JSON depth limit.
+const std::string kDeepJsonLine = "set /Hub Probe kits " + std::string(300, '[') + std::string(300, ']');
+
 class ErrorTest : public ArenaTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(ErrorTest, PrintsOneErrorLineWithTheLineNumber) {
@@ -126,6 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"frames -1", "the frame count must not be negative"},
         ErrorCase{"wait -0.5", "the wait must not be negative"},
         ErrorCase{"wait inf", "the wait must be a number, got \"inf\""},
+        ErrorCase{"wait nan", "the wait must be a number, got \"nan\""},
+        ErrorCase{"wait 1e39", "the wait must be a number, got \"1e39\""},
+        ErrorCase{"wait 3e17", "the wait must be at most 1666.6667 seconds (100000 frames), got 3e17"},
+        ErrorCase{"wait 1667", "the wait must be at most 1666.6667 seconds (100000 frames), got 1667"},
+        ErrorCase{"frames 100001", "the frame count must be at most 100000, got 100001"},
+        ErrorCase{"frames 18446744073709551615", "the frame count must be at most 100000, got 18446744073709551615"},
+        ErrorCase{"frames -99999999999999999999", "the frame count must not be negative"},
+        ErrorCase{"frames 1e3", "the frame count must be a whole number, got \"1e3\""},
+        ErrorCase{"set /Hub Probe count 18446744073709551615", "count: integer out of range (whole numbers within 32 bits)"},
+        ErrorCase{"set /Hub Probe count 2147483648", "count: integer out of range (whole numbers within 32 bits)"},
+        ErrorCase{"set /Hub Probe count -2147483649", "count: integer out of range (whole numbers within 32 bits)"},
+        ErrorCase{"set /Hub Probe gait 18446744073709551615", "gait: expected an enum name, got int"},
+        ErrorCase{"set /Hub Probe speed 1e39", "speed: float out of range"},
         ErrorCase{"load Missing", "scene \"Missing\" failed to load: scenes/Missing.scene.json: /: no such scene"},
         ErrorCase{"load Broken", "scene \"Broken\" failed to load: scenes/Broken.scene.json: "
                                  "/objects/0/components/0/fields/nope: unknown field \"nope\" of Probe"},
@@ -142,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"set /Hub Probe count 2.5", "count: expected int, got float"},
         ErrorCase{"set /Hub Probe gait \"Fly\"", "gait: unknown value \"Fly\" (one of: Walk, Run, Crawl)"},
         ErrorCase{"set /Hub Probe kits [{\"ammo\": 1}, {\"ammo\": \"x\"}]", "kits/1/ammo: expected int, got string"},
-        ErrorCase{"set /Hub Probe count {", "bad JSON: ..."},
+        ErrorCase{"set /Hub Probe count {", "bad JSON: parse error at line 1, column 2: syntax error..."},
+        ErrorCase{"set /Hub Probe speed 1e400", "bad JSON: /: number out of range: number overflow parsing '1e400'"},
+        ErrorCase{"set /Hub Probe kits [{\"ammo\": -1e999}]", "bad JSON: /0/ammo: number out of range..."},
+        ErrorCase{kDeepJsonLine.c_str(), "bad JSON: /0/0/0/0..."},
         ErrorCase{"set /Hub Probe target {\"ref\": \"/Nowhere\"}", "target: no object at \"/Nowhere\""},
         ErrorCase{"set /Hub Probe peer {\"ref\": \"/World\"}", "peer: \"/World\" has no fitting component"},
         ErrorCase{"call /Hub Probe Nope", "Probe binds no method \"Nope\""},
@@ -325,6 +345,48 @@ INSTANTIATE_TEST_SUITE_P(Frames, StepTest,
                                            StepCase{1.0f / 60, "wait 0.26", 16}, StepCase{1.0f / 60, "wait 0", 0},
                                            StepCase{0.1f, "wait 0.35", 4}, StepCase{0.02f, "wait 0.1", 5},
                                            StepCase{0.25f, "frames 3", 3}, StepCase{1.0f / 60, "frames 0", 0}));
+
+TEST_F(ArenaTest, TheLargestCountsStillRun) {
+    app::Console coarse(*world, 1000.0f);  // long frames: the bound in seconds is large, the frames few
+    app::installConsoleCommands(coarse);
+    std::ostringstream out, err;
+    const std::uint64_t before = world->time().frameCount;
+    ASSERT_TRUE(coarse.execute("wait 5000", 1, out, err)) << err.str();
+    EXPECT_EQ(world->time().frameCount - before, 5u);
+    EXPECT_FALSE(coarse.execute("wait 100001000", 2, out, err));  // 100001 frames: exact in float
+    EXPECT_EQ(world->time().frameCount - before, 5u);
+}
+
+// Raises the interrupt flag at the end of a chosen frame, as a Ctrl-C arriving then would.
+struct InterruptAt : Service {
+    std::atomic<bool>* flag = nullptr;
+    int framesLeft = 0;
+    void onFrameEnd(World&) override {
+        if (flag != nullptr && --framesLeft == 0) flag->store(true);
+    }
+};
+
+TEST_F(ArenaTest, CtrlCStopsTheRunningLineAndTheSessionGoesOn) {
+    std::atomic<bool> flag{false};
+    auto& trip = world->addService(std::make_unique<InterruptAt>());
+    trip.flag = &flag;
+    trip.framesLeft = 3;
+    const std::uint64_t before = world->time().frameCount;
+    std::istringstream in("frames 100000\necho after\nframes 2\n");
+    std::ostringstream out, err;
+    app::ConsoleSession s{false, nullptr, &flag};
+    EXPECT_EQ(app::runConsole(*console, in, out, err, s), 1);
+    EXPECT_EQ(err.str(), "error: 1: interrupted after 3 of 100000 frames\n");
+    EXPECT_EQ(out.str(), "after\n");
+    EXPECT_EQ(world->time().frameCount - before, 5u);
+    EXPECT_FALSE(flag.load());
+
+    // A Ctrl-C that came while no line ran (at the prompt) stops nothing.
+    flag.store(true);
+    std::istringstream again("frames 4\n");
+    EXPECT_EQ(app::runConsole(*console, again, out, err, s), 0);
+    EXPECT_EQ(world->time().frameCount - before, 9u);
+}
 
 TEST_F(ConsoleFixture, TimeFollowsTheTimeScale) {
     // Quarter-second frames keep the sums exact.

@@ -48,7 +48,8 @@ TEST(Runtime, TheLogFileBesideThePrefsGetsEveryLineIncludingTheStoresOwn) {
         app::Runtime run(optionsIn(dir));
         run.log().write("after start");
         ASSERT_GE(run.log().lines().size(), 2u);
-        EXPECT_EQ(fileLines(dir.file("data/routefire.log")), run.log().lines());
+        const std::vector<std::string> kept(run.log().lines().begin(), run.log().lines().end());
+        EXPECT_EQ(fileLines(dir.file("data/routefire.log")), kept);
     }
     app::Runtime again(optionsIn(dir));
     again.log().write("second run");
@@ -63,6 +64,53 @@ TEST(Runtime, ALargeLogFileIsRotatedAtStart) {
     run.log().write("fresh");
     EXPECT_EQ(std::filesystem::file_size(dir.file("data/routefire.log.1")), old.size());
     EXPECT_EQ(fileLines(dir.file("data/routefire.log")), std::vector<std::string>{"fresh"});
+}
+
+TEST(Runtime, BrokenBuiltInSettingsStopTheStartAndBrokenUserSettingsAreIgnored) {
+    TempDir dir;
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "";
+    ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+    struct Case {
+        const char* name;
+        const char* builtIn;
+        const char* user;      // nullptr: no user file
+        const char* stops;     // nullptr: the run starts
+        const char* logged;    // a line the started run logged
+    };
+    const std::vector<Case> cases = {
+        {"overflow in the built-in file", R"({"app": {"n": 1e400}})", nullptr, "settings.json: /app/n: number out of range",
+         nullptr},
+        {"syntax error in the built-in file", R"({"app": )", nullptr, "settings.json: /: syntax error", nullptr},
+        {"overflow in the user file", R"({"app": {}})", R"({"app": {"n": [1e400]}})", nullptr,
+         "routefire/settings.json: /app/n/0: number out of range"},
+        {"user file that is no object", R"({"app": {}})", "[]", nullptr, "the user settings file is ignored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir content;
+        content.write("settings.json", c.builtIn);
+        std::filesystem::remove_all(dir.file("config"));
+        if (c.user) dir.write("config/routefire/settings.json", c.user);
+        app::RunOptions o = optionsIn(dir);
+        o.contentDir = content.path().string();
+        if (c.stops) {
+            try {
+                app::Runtime run(o);
+                ADD_FAILURE() << "the run started";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find(content.file("settings.json")), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.stops), std::string::npos) << e.what();
+            }
+        } else {
+            app::Runtime run(o);
+            EXPECT_TRUE(run.log().contains(c.logged));
+        }
+    }
+    if (oldConfig)
+        ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(Runtime, TheWorldGetsTheSeedAndContent) {

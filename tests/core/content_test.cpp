@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "core/instantiate.hpp"
+#include "core/json_reader.hpp"
 #include "test_components.hpp"
 
 using namespace rf;
@@ -66,6 +71,17 @@ struct ContentTest : ::testing::Test {
         return errors;
     }
 };
+
+// An array nested `depth` deep.
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+// An object whose children nest `depth` deep.
+std::string children(int depth) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += R"({"name": "N", "children": [)";
+    s += R"({"name": "Leaf"})";
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s;
+}
 
 const char* kGoodScene = R"({
   "objects": [
@@ -181,6 +197,19 @@ TEST_F(ContentTest, LoadErrorsNameTheFileAndTheJsonPath) {
          f + "/objects/0/overrides/0/path: no object \"Nope\" in prefab \"Props/Crate\""},
         {R"({"objects": [ {"name": "A",} ]})", "scenes/Bad.scene.json: /: syntax error"},
         {R"({"things": []})", f + "/things: unknown member \"things\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "fields": {"speed": 1e400}}]}]})",
+         f + "/objects/0/components/0/fields/speed: number out of range: number overflow parsing '1e400'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "fields": {"count": 18446744073709551615}}]}]})",
+         f + "/objects/0/components/0/fields/count: integer out of range (whole numbers within 32 bits)"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "fields": {"count": -2147483649}}]}]})",
+         f + "/objects/0/components/0/fields/count: integer out of range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "fields": {"squad": )" + nested(100000) + "}}]}]}",
+         f + "/objects/0/components/0/fields/squad/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"},
+        {R"({"objects": [{"prefab": "Props/Crate", "overrides": [{"path": "", "component": "Gadget", "fields": {"squad": )" +
+             nested(100000) + "}}]}]}",
+         f + "/objects/0/overrides/0/fields/squad/0/0/0/0/0/0/0/0/0/0/0/0/0/0"},
+        {R"({"objects": [)" + children(10000) + "]}", f + "/objects/0/children/0/children/0/children/0/children/0"},
+        {R"({"objects": [)" + children(10000) + "]}", "nested deeper than 128 levels"},
         {"null", f + "/: a content file is a JSON object"},
         {"[]", f + "/: a content file is a JSON object"},
     };
@@ -363,4 +392,140 @@ TEST_F(ContentTest, CheckingAnswersTypeQuestionsFromTheDescriptionWithoutBuildin
             EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
         }
     }
+}
+
+// A chain Chain/0 -> Chain/1 -> ... -> Chain/(length-1), each placing the next.
+void writePrefabChain(const ContentDir& content, int length) {
+    for (int i = 0; i < length; ++i) {
+        const std::string next = i + 1 < length ? R"(, "children": [{"prefab": "Chain/)" + std::to_string(i + 1) + "\"}]" : "";
+        content.write("resources/Chain/" + std::to_string(i) + ".prefab.json",
+                      R"({"root": {"name": "L)" + std::to_string(i) + "\"" + next + "}}");
+    }
+}
+
+TEST_F(ContentTest, PrefabChainsStopAtTheDepthLimitWithAnErrorNamingTheFile) {
+    const int limit = static_cast<int>(ContentLibrary::kMaxPrefabDepth);
+    writePrefabChain(content, limit);
+    std::vector<std::string> errors;
+    EXPECT_NE(makeWorld().content().prefab("Chain/0", errors), nullptr) << (errors.empty() ? "" : errors[0]);
+    EXPECT_TRUE(errors.empty());
+
+    // One more level, and a chain long enough to overflow the stack when followed by recursion.
+    for (int length : {limit + 1, 4000}) {
+        SCOPED_TRACE(length);
+        writePrefabChain(content, length);
+        errors.clear();
+        EXPECT_EQ(makeWorld().content().prefab("Chain/0", errors), nullptr);
+        ASSERT_FALSE(errors.empty());
+        const std::string last = "resources/Chain/" + std::to_string(limit - 1) + ".prefab.json: /root/children/0/prefab: "
+                                 "prefab \"Chain/" + std::to_string(limit) + "\" is nested deeper than " +
+                                 std::to_string(limit) + " prefabs";
+        EXPECT_NE(errors[0].find(last), std::string::npos) << errors[0];
+    }
+}
+
+TEST_F(ContentTest, APrefabPlacedManyTimesIsParsedOncePerLoad) {
+    // As many levels as may nest, each placing the next twice: 2^15 uses of the bottom prefab.
+    const int levels = static_cast<int>(ContentLibrary::kMaxPrefabDepth) - 1;
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = R"({"prefab": "D/)" + std::to_string(i + 1) + "\"}";
+        content.write("resources/D/" + std::to_string(i) + ".prefab.json",
+                      R"({"root": {"name": "L", "children": [)" + next + ", " + next + "]}}");
+    }
+    content.write("resources/D/" + std::to_string(levels) + ".prefab.json", R"({"root": {"name": "Bottom"}})");
+    content.write("scenes/Diamond.scene.json", R"({"objects": [{"prefab": "D/0"}, {"prefab": "D/0", "name": "Again"}]})");
+    World& w = makeWorld();
+    std::vector<std::string> errors;
+    EXPECT_NE(w.content().parseScene("Diamond", errors), nullptr) << (errors.empty() ? "" : errors[0]);
+    EXPECT_EQ(w.content().filesParsed(), static_cast<std::size_t>(1 + levels + 1));
+
+    // check-content parses each file with its own prefabs: linear in files as well.
+    const std::size_t before = w.content().filesParsed();
+    EXPECT_TRUE(w.content().checkAll().empty());
+    EXPECT_LE(w.content().filesParsed() - before, static_cast<std::size_t>(3 * (levels + 2) * (levels + 2)));
+}
+
+TEST_F(ContentTest, OnlyRegularFilesInsideTheContentDirectoryAreRead) {
+    content.write("scenes/Good.scene.json", kGoodScene);
+    content.write("scenes/Other.scene.json", R"({"objects": [{"name": "O"}]})");
+    const fs::path outside = content.root.parent_path() / (content.root.filename().string() + "-outside");
+    fs::create_directories(outside / "Props");
+    std::ofstream(outside / "Out.scene.json") << R"({"objects": [{"name": "Secret"}]})";
+    std::ofstream(outside / "Props" / "Far.prefab.json") << R"({"root": {"name": "Far"}})";
+    ASSERT_EQ(::mkfifo((content.root / "scenes/Pipe.scene.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", content.root / "scenes/Zero.scene.json");
+    fs::create_symlink(outside / "Out.scene.json", content.root / "scenes/Escape.scene.json");
+    fs::create_symlink(outside / "Props", content.root / "resources/Linked");
+    fs::create_symlink("Other.scene.json", content.root / "scenes/Alias.scene.json");  // stays inside
+    content.write("scenes/UsesFar.scene.json", R"({"objects": [{"prefab": "Linked/Far"}]})");
+    struct Case {
+        const char* scene;
+        const char* error;  // nullptr: it loads
+    };
+    const std::vector<Case> cases = {
+        {"Pipe", "scenes/Pipe.scene.json: /: cannot be read: not a regular file"},
+        {"Zero", "scenes/Zero.scene.json: /: cannot be read: leads outside the content directory (to /dev/zero)"},
+        {"Escape", "scenes/Escape.scene.json: /: cannot be read: leads outside the content directory"},
+        {"UsesFar", "resources/Linked/Far.prefab.json: /: cannot be read: leads outside the content directory"},
+        {"Alias", nullptr},
+    };
+    World& w = makeWorld();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        std::vector<std::string> errors;
+        auto scene = w.content().parseScene(c.scene, errors);
+        if (c.error == nullptr) {
+            EXPECT_NE(scene, nullptr) << (errors.empty() ? "" : errors[0]);
+            continue;
+        }
+        EXPECT_EQ(scene, nullptr);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    }
+    // check-content reports each of them and still checks every other file.
+    content.write("scenes/Huge.scene.json", R"({"objects": [{"name": "A", "layer": 1e400}]})");
+    const auto errors = w.content().checkAll();
+    auto has = [&](const std::string& text) {
+        return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("scenes/Pipe.scene.json: /: cannot be read: not a regular file"));
+    EXPECT_TRUE(has("scenes/Zero.scene.json: /: cannot be read: leads outside"));
+    EXPECT_TRUE(has("scenes/Escape.scene.json: /: cannot be read: leads outside"));
+    EXPECT_TRUE(has("scenes/UsesFar.scene.json: /objects/0/prefab: in prefab \"Linked/Far\""));
+    EXPECT_TRUE(has("scenes/Huge.scene.json: /objects/0/layer: number out of range"));
+    EXPECT_FALSE(has("Good.scene.json"));
+    EXPECT_FALSE(has("Alias.scene.json"));
+    EXPECT_EQ(errors.size(), 5u) << ::testing::PrintToString(errors);
+    fs::remove_all(outside);
+}
+
+TEST_F(ContentTest, TheDeepestHierarchyTheLimitsAllowLoadsStepsAndUnloads) {
+    // Each prefab as deep as its file may nest, placing the next at its bottom, as many as may
+    // nest: every recursion over the hierarchy (parse, build, activate, step, destroy) runs at
+    // its deepest (the sanitizer build's larger frames included).
+    const int prefabs = static_cast<int>(ContentLibrary::kMaxPrefabDepth);
+    const int levels = static_cast<int>(kMaxJsonDepth) / 2 - 2;
+    for (int p = 0; p < prefabs; ++p) {
+        std::string node = p + 1 < prefabs ? R"({"prefab": "Deep/)" + std::to_string(p + 1) + "\"}" : R"({"name": "End"})";
+        for (int d = 0; d < levels; ++d) node = R"({"name": "N", "children": [)" + node + "]}";
+        content.write("resources/Deep/" + std::to_string(p) + ".prefab.json", R"({"root": )" + node + "}");
+    }
+    content.write("scenes/Deep.scene.json", R"({"objects": [{"prefab": "Deep/0"}]})");
+    content.write("scenes/Empty.scene.json", R"({"objects": []})");
+    World& w = makeWorld();
+    ASSERT_TRUE(w.loadScene("Deep")) << (w.log().lines().empty() ? "" : w.log().lines().back());
+    w.step(0.02f);
+    w.step(0.02f);
+    const SceneObject* o = w.roots().empty() ? nullptr : w.roots().front().get();
+    int depth = 0;
+    while (o != nullptr && !o->children().empty()) {
+        o = o->children().front().get();
+        ++depth;
+    }
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->name(), "End");
+    EXPECT_EQ(depth, prefabs * levels);
+    ASSERT_TRUE(w.loadScene("Empty"));
+    w.step(0.02f);
+    EXPECT_TRUE(w.roots().empty());
 }

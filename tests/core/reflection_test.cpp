@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <functional>
 
 #include "core/binding.hpp"
@@ -254,7 +256,7 @@ TEST_P(CallByName, ChoosesTheOverloadConvertsAndReports) {
         EXPECT_EQ(result.error, k.outcome);
     }
     if (k.status == CallStatus::Fault) {
-        EXPECT_EQ(world.log().lines(), std::vector<std::string>{k.outcome});
+        EXPECT_EQ(world.log().lines(), std::deque<std::string>{k.outcome});
     }
 }
 

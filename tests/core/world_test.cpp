@@ -123,6 +123,29 @@ TEST_F(WorldTest, DestroyRequestedInsideOnDestroyedIsHonoured) {
     EXPECT_TRUE(world.roots().empty());
 }
 
+TEST_F(WorldTest, DestroyingManySiblingsAtOnceKeepsTheOthersInOrder) {
+    SceneObject* parent = world.createObject("Parent");
+    std::vector<SceneObject*> roots, kids;
+    for (int i = 0; i < 6; ++i) {
+        roots.push_back(world.createObject("R" + std::to_string(i)));
+        kids.push_back(world.createObject("K" + std::to_string(i), parent));
+    }
+    Ref<SceneObject> doomedKid(kids[4]);
+    for (int i : {0, 2, 3, 5}) world.destroy(roots[static_cast<std::size_t>(i)]);
+    for (int i : {1, 4}) world.destroy(kids[static_cast<std::size_t>(i)]);
+    world.destroy(kids[4]);  // twice: still one removal
+    step();
+    auto names = [](const std::vector<std::unique_ptr<SceneObject>>& list) {
+        std::vector<std::string> out;
+        for (auto& o : list) out.push_back(o->name());
+        return out;
+    };
+    EXPECT_EQ(names(world.roots()), (std::vector<std::string>{"Parent", "R1", "R4"}));
+    EXPECT_EQ(names(parent->children()), (std::vector<std::string>{"K0", "K2", "K3", "K5"}));
+    EXPECT_FALSE(doomedKid);
+    EXPECT_EQ(world.find("/R4"), roots[4]);
+}
+
 TEST_F(WorldTest, FaultInAHookIsLoggedOnceAndTheFrameGoesOn) {
     SceneObject* bad = world.createObject("Bad");
     auto* f = bad->addComponent<Faulty>();

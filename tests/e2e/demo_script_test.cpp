@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -101,6 +102,51 @@ TEST_F(ProgramTest, AFailingScriptStopsAtItsLineAndExitsOne) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "error: 3: Blinker has no field \"nope\"\n");
+}
+
+// Ctrl-C in `routefire console` stops the running line and the session reads on. Interrupts
+// keep coming until the last line has run: one that lands between lines stops nothing, one that
+// lands in a line stops it, so the outcome does not depend on the machine's speed. Standard
+// input stays open meanwhile, so no interrupt can arrive after the session has ended.
+TEST_F(ProgramTest, CtrlCInTheConsoleStopsTheRunningLineAndTheSessionGoesOn) {
+    std::vector<std::string> full{ROUTEFIRE_BINARY, "console", "--prefs", prefs()};
+    std::vector<char*> argv;
+    for (auto& a : full) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    std::string script = "echo ready\n";  // the handler is in place once this is printed
+    for (int i = 0; i < 30; ++i) script += "frames 100000\n";
+    script += "echo after\n";
+    ASSERT_EQ(::write(input[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    int wstatus = 0;
+    bool ready = false;
+    while (::waitpid(pid, &wstatus, WNOHANG) == 0) {
+        const std::string printed = slurp(out);
+        if (printed.find("after\n") != std::string::npos) {
+            ::close(input[1]);  // the session ends at the end of its input
+            ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+            break;
+        }
+        ready = ready || printed.rfind("ready\n", 0) == 0;
+        if (ready) ::kill(pid, SIGINT);
+        ::usleep(20000);
+    }
+    ASSERT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << (WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0);
+    EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+    EXPECT_EQ(slurp(out), "ready\nafter\n");
+    EXPECT_NE(slurp(err).find(": interrupted after "), std::string::npos) << slurp(err);
 }
 
 }  // namespace

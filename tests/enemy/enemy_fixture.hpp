@@ -16,6 +16,7 @@
 #include "core/log.hpp"
 #include "core/object.hpp"
 #include "core/world.hpp"
+#include "support/content_overlay.hpp"
 #include "support/temp_dir.hpp"
 
 namespace enemy_test {
@@ -23,9 +24,9 @@ namespace enemy_test {
 class EnemyTest : public ::testing::Test {
 protected:
     // `fixture`: the folder under tests/fixtures whose content is loaded.
-    explicit EnemyTest(const std::string& fixture = "enemy") {
+    explicit EnemyTest(const std::string& fixture = "enemy") : content_(ROUTEFIRE_TEST_DIR "/fixtures/" + fixture) {
         rf::app::RunOptions options;
-        options.contentDir = ROUTEFIRE_TEST_DIR "/fixtures/" + fixture;
+        options.contentDir = content_.path();
         options.prefsPath = dir_.file("prefs.sqlite3");
         options.seed = 7;
         runtime_ = std::make_unique<rf::app::Runtime>(options);
@@ -73,6 +74,7 @@ protected:
     }
 
 private:
+    rf::test::ContentOverlay content_;  // the shipped content with the fixture's scenes over it
     rf::test::TempDir dir_;
     std::unique_ptr<rf::app::Runtime> runtime_;
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/content_library.hpp"
+#include "core/field_codec.hpp"
 #include "core/log.hpp"
 
 namespace rf {
@@ -17,9 +18,11 @@ bool sameKind(const nlohmann::json& a, const nlohmann::json& b) {
     return a.type() == b.type();
 }
 
-// Reads and parses one settings file; null when it is missing (`missing` set) or broken.
-nlohmann::json readSettingsFile(const std::string& path, Log& log, bool& missing) {
+// Reads and parses one settings file; null when it is missing (`missing` set) or broken
+// (`error` set to the line naming the file and JSON path).
+nlohmann::json readSettingsFile(const std::string& path, bool& missing, std::string& error) {
     missing = false;
+    error.clear();
     std::string text;
     if (!ContentLibrary::readFile(path, text)) {
         missing = true;
@@ -27,10 +30,12 @@ nlohmann::json readSettingsFile(const std::string& path, Log& log, bool& missing
     }
     std::vector<std::string> errors;
     nlohmann::json j = ContentLibrary::parseJson(text, path, errors);
-    for (const auto& e : errors) log.write("settings: " + e);
-    if (j.is_null()) return nullptr;
+    if (!errors.empty()) {
+        error = "settings: " + errors.front();
+        return nullptr;
+    }
     if (!j.is_object()) {
-        log.write("settings: " + path + ": the file must hold one JSON object; ignored");
+        error = "settings: " + path + ": /: the file must hold one JSON object";
         return nullptr;
     }
     return j;
@@ -73,11 +78,18 @@ void Settings::set(nlohmann::json builtIn, const nlohmann::json& user) {
 
 void Settings::load(const std::string& builtInPath, const std::string& userPath) {
     bool missing = false;
+    std::string error;
     nlohmann::json builtIn;
-    if (!builtInPath.empty()) builtIn = readSettingsFile(builtInPath, log_, missing);
+    builtInError_.clear();
+    if (!builtInPath.empty()) builtIn = readSettingsFile(builtInPath, missing, error);
     if (missing) log_.write("settings: " + builtInPath + " cannot be read; built-in settings are empty");
+    if (!error.empty()) {
+        builtInError_ = error;
+        log_.write(error + "; built-in settings are empty");
+    }
     nlohmann::json user;
-    if (!userPath.empty()) user = readSettingsFile(userPath, log_, missing);
+    if (!userPath.empty()) user = readSettingsFile(userPath, missing, error);
+    if (!userPath.empty() && !error.empty()) log_.write(error + "; the user settings file is ignored");
     set(std::move(builtIn), user);
 }
 
@@ -114,21 +126,23 @@ std::string Settings::getString(std::string_view path, std::string_view fallback
 int Settings::getInt(std::string_view path, int fallback) const {
     const nlohmann::json* j = lookup(path);
     if (j == nullptr) return fallback;
-    if (!j->is_number_integer() || j->get<long long>() < INT32_MIN || j->get<long long>() > INT32_MAX) {
+    const std::optional<int> v = jsonInt32(*j);
+    if (!v) {
         wrongType(path, "a whole number within 32 bits");
         return fallback;
     }
-    return j->get<int>();
+    return *v;
 }
 
 float Settings::getFloat(std::string_view path, float fallback) const {
     const nlohmann::json* j = lookup(path);
     if (j == nullptr) return fallback;
-    if (!j->is_number()) {
-        wrongType(path, "a number");
+    const std::optional<float> v = jsonFloat(*j);
+    if (!v) {
+        wrongType(path, "a number within float range");
         return fallback;
     }
-    return j->get<float>();
+    return *v;
 }
 
 bool Settings::getBool(std::string_view path, bool fallback) const {

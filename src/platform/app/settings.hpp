@@ -25,9 +25,10 @@ public:
     explicit Settings(Log& log) : log_(log) {}
 
     // Reads `builtInPath` ("" for none; one log line when missing or broken: the settings
-    // start empty),
+    // start empty, and a broken one sets builtInError()),
     // then merges `userPath` over it ("" for none; a missing user file is no error, a broken
-    // one is ignored with a log line). Replaces whatever was loaded before.
+    // one is ignored with a log line naming the file and JSON path). Replaces whatever was
+    // loaded before.
     void load(const std::string& builtInPath, const std::string& userPath);
     // Same from JSON already read (`user` may be null).
     void set(nlohmann::json builtIn, const nlohmann::json& user);
@@ -48,6 +49,10 @@ public:
 
     // The merged settings.
     const nlohmann::json& json() const { return merged_; }
+    // "settings: FILE: /json/path: message" when the built-in file is broken (not valid JSON, a
+    // number out of range, too deep, not an object): the program must not start on it. "" when
+    // it read well or is missing.
+    const std::string& builtInError() const { return builtInError_; }
 
 private:
     const nlohmann::json* lookup(std::string_view path) const;
@@ -56,6 +61,7 @@ private:
 
     Log& log_;
     nlohmann::json merged_ = nlohmann::json::object();
+    std::string builtInError_;
     mutable std::set<std::string, std::less<>> warned_;
 };
 

@@ -29,12 +29,15 @@ std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
 // ---- building and tearing down records ----
 
 void BulletPhysics::rebuildDirty() {
-    std::vector<ObjectRecord*> list;
-    list.swap(dirty_);
-    for (ObjectRecord* r : list) {
+    rebuilding_.clear();
+    rebuilding_.swap(dirty_);
+    for (std::size_t i = 0; i < rebuilding_.size(); ++i) {
+        ObjectRecord* r = rebuilding_[i];
+        if (r == nullptr) continue;  // dropped while waiting
         r->dirty = false;
         build(*r);
     }
+    rebuilding_.clear();
 }
 
 ShapeKey BulletPhysics::keyOf(const Collider& c, const Vec3& scale) const {

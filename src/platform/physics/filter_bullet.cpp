@@ -23,7 +23,7 @@ void BulletPhysics::setGravity(const Vec3& g) {
     gravity_ = g;
     dynamics_->setGravity(toBt(g));
     for (auto& r : records_) {
-        if (!r->rb || r->kinematic || !r->gravity) continue;
+        if (!r || !r->rb || r->kinematic || !r->gravity) continue;
         r->rb->setGravity(toBt(g));
         r->rb->activate(true);
     }
@@ -31,7 +31,7 @@ void BulletPhysics::setGravity(const Vec3& g) {
 
 void BulletPhysics::wakeAll() {
     for (auto& r : records_)
-        if (r->rb && !r->kinematic) r->rb->activate(true);
+        if (r && r->rb && !r->kinematic) r->rb->activate(true);
 }
 
 void BulletPhysics::ignoreLayers(int a, int b, bool ignore) {

@@ -88,10 +88,14 @@ BulletPhysics::BulletPhysics(World& world) : world_(world) {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(toBt(gravity_));
+    // Only active objects get their bounds refreshed each step; placeRecord refreshes the bounds
+    // of whatever it moves, so a scene's many static colliders cost nothing per step.
+    dynamics_->setForceUpdateAllAabbs(false);
 }
 
 BulletPhysics::~BulletPhysics() {
     for (auto& r : records_) {
+        if (!r) continue;
         teardown(*r);
         for (auto& s : r->slots) s->collider->slot_ = nullptr;
         if (r->body != nullptr) r->body->record_ = nullptr;
@@ -109,6 +113,7 @@ ObjectRecord& BulletPhysics::recordFor(SceneObject& o) {
     r->object = &o;
     r->physics = this;
     ObjectRecord& ref = *r;
+    r->index = records_.size();
     records_.push_back(std::move(r));
     byObject_[&o] = &ref;
     return ref;
@@ -117,6 +122,7 @@ ObjectRecord& BulletPhysics::recordFor(SceneObject& o) {
 void BulletPhysics::markDirty(ObjectRecord& r) {
     if (r.dirty) return;
     r.dirty = true;
+    r.dirtyIndex = dirty_.size();
     dirty_.push_back(&r);
 }
 
@@ -171,9 +177,21 @@ void BulletPhysics::detach(RigidBody& b) {
 void BulletPhysics::dropRecordIfEmpty(ObjectRecord& r) {
     if (!r.slots.empty() || r.body != nullptr) return;
     teardown(r);
-    std::erase(dirty_, &r);
+    if (r.dirty) {
+        // Waiting for a rebuild, or in the batch being rebuilt right now.
+        for (auto* list : {&dirty_, &rebuilding_})
+            if (r.dirtyIndex < list->size() && (*list)[r.dirtyIndex] == &r) (*list)[r.dirtyIndex] = nullptr;
+    }
     byObject_.erase(r.object);
-    std::erase_if(records_, [&r](const std::unique_ptr<ObjectRecord>& p) { return p.get() == &r; });
+    ++recordHoles_;
+    records_[r.index].reset();  // deletes r
+}
+
+void BulletPhysics::compactRecords() {
+    if (recordHoles_ == 0) return;
+    std::erase_if(records_, [](const std::unique_ptr<ObjectRecord>& p) { return p == nullptr; });
+    for (std::size_t i = 0; i < records_.size(); ++i) records_[i]->index = i;
+    recordHoles_ = 0;
 }
 
 }  // namespace rf::physics_detail

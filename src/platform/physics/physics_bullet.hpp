@@ -92,6 +92,8 @@ struct ObjectRecord {
     std::unique_ptr<btRigidBody> rb;
     Vec3 com{0.0f};  // centre of mass in the object's frame (scaled, unrotated)
     bool dirty = false;      // waiting in BulletPhysics::dirty_ for a rebuild
+    std::size_t dirtyIndex = 0;   // where, while dirty
+    std::size_t index = 0;        // where in BulletPhysics::records_
     bool kinematic = false;  // as built
     // Body settings as last applied.
     float mass = 0.0f, drag = -1.0f, angularDrag = -1.0f;
@@ -227,9 +229,14 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
 
-    std::vector<std::unique_ptr<ObjectRecord>> records_;  // in first-activation order
+    // In first-activation order. A dropped record leaves a null slot (dropping is constant time,
+    // so unloading N bodies is linear); the slots are closed at the next step.
+    std::vector<std::unique_ptr<ObjectRecord>> records_;
+    std::size_t recordHoles_ = 0;
+    void compactRecords();
     std::unordered_map<const SceneObject*, ObjectRecord*> byObject_;
-    std::vector<ObjectRecord*> dirty_;
+    std::vector<ObjectRecord*> dirty_;       // null where a dirty record was dropped
+    std::vector<ObjectRecord*> rebuilding_;  // the batch rebuildDirty is working through
     std::uint64_t nextSerial_ = 1;
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};

@@ -46,9 +46,11 @@ void BulletPhysics::placeRecord(ObjectRecord& r) {
 }
 
 void BulletPhysics::syncTransforms() {
+    compactRecords();
     flush();
     // Changed shapes, trigger flags and kinematic flags rebuild the record.
     for (auto& r : records_) {
+        if (!r) continue;
         const Vec3 scale = r->object->transform().lossyScale();
         bool changed = r->body != nullptr && r->body->isKinematic != r->kinematic;
         for (auto& s : r->slots) changed = changed || keyOf(*s->collider, scale) != s->key;
@@ -56,6 +58,7 @@ void BulletPhysics::syncTransforms() {
     }
     flush();
     for (auto& r : records_) {
+        if (!r) continue;
         if (r->rb) applyBodySettings(*r, false);
         const Transform& t = r->object->transform();
         const Vec3 p = t.position();
@@ -70,7 +73,7 @@ void BulletPhysics::syncTransforms() {
 void BulletPhysics::writeBackBodies() {
     std::vector<std::pair<int, ObjectRecord*>> bodies;  // (depth, record)
     for (auto& r : records_)
-        if (r->dynamic()) bodies.emplace_back(depthOf(*r->object), r.get());
+        if (r && r->dynamic()) bodies.emplace_back(depthOf(*r->object), r.get());
     // Parents first, so a child body's world pose is not dragged by its parent's later move.
     std::stable_sort(bodies.begin(), bodies.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto [depth, r] : bodies) {
@@ -99,7 +102,7 @@ void BulletPhysics::writeBackBodies() {
 void BulletPhysics::step(float dt) {
     syncTransforms();
     for (auto& r : records_)
-        if (r->rb) r->stepVelocity = toVec(r->rb->getLinearVelocity());
+        if (r && r->rb) r->stepVelocity = toVec(r->rb->getLinearVelocity());
     dynamics_->stepSimulation(dt, 0, dt);
     writeBackBodies();
     collectAndDeliverEvents();

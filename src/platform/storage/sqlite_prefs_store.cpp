@@ -92,6 +92,29 @@ void ensureParentDirs(const std::string& file) {
     }
 }
 
+// What stands at `p` when it is something other than a regular file or nothing at all
+// (a symbolic link is not followed); null for a regular file or an absent one.
+const char* nonRegularKind(const std::string& p) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) return nullptr;  // absent (or unreadable: open reports it)
+    if (S_ISREG(st.st_mode)) return nullptr;
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    if (S_ISDIR(st.st_mode)) return "a directory";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Sets 0600 on `p` only when it is a regular file, without following a link.
+void keepPrivate(const std::string& p) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, 0600);
+    ::close(fd);
+}
+
 bool isAbsolute(const char* dir) { return dir != nullptr && dir[0] == '/'; }
 
 bool corruptCode(int rc) {
@@ -237,7 +260,8 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open(std::string& reason) {
     ensureParentDirs(path_);
     if (OpenResult r = checkHeader(reason); r != OpenResult::Ok) return r;
 
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE |
+                SQLITE_OPEN_NOFOLLOW;
     int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -260,27 +284,36 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open(std::string& reason) {
         log_.write("prefs: ignored " + std::to_string(skipped) + " unreadable entries in " + path_);
 
     // SQLite creates -wal/-shm with the database's mode, but stale ones may predate us.
-    for (const char* sib : {"", "-wal", "-shm"}) ::chmod((path_ + sib).c_str(), 0600);
+    for (const char* sib : {"", "-wal", "-shm"}) keepPrivate(path_ + sib);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return OpenResult::Ok;
 }
 
 // Creates the file at 0600 (or fixes the mode of an existing one) and rejects files that
 // cannot be SQLite databases before SQLite sees them: SQLite takes a file shorter than one
-// page as an empty database and would write over it.
+// page as an empty database and would write over it. Symbolic links are never followed and
+// nothing but a regular file is opened or has its mode changed: a link, FIFO or device at the
+// path (or at a -wal/-shm beside it) leaves the store in memory.
 SqlitePrefsStore::OpenResult SqlitePrefsStore::checkHeader(std::string& reason) {
-    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    for (const char* sib : {"", "-wal", "-shm"}) {
+        if (const char* kind = nonRegularKind(path_ + sib)) {
+            reason = path_ + sib + " is " + kind + ", not a regular file";
+            return OpenResult::Failed;
+        }
+    }
+    // O_NONBLOCK: a FIFO swapped in after the check must not block the open.
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
-        reason = errnoText(errno);
+        reason = errno == ELOOP ? "is a symbolic link, not a regular file" : errnoText(errno);
         return OpenResult::Failed;
     }
-    ::fchmod(fd, 0600);  // create mode is masked by umask; existing files may be 0644
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         reason = "not a regular file";
         ::close(fd);
         return OpenResult::Failed;
     }
+    ::fchmod(fd, 0600);  // create mode is masked by umask; existing files may be 0644
     if (st.st_size == 0) {
         ::close(fd);
         return OpenResult::Ok;  // a new or never-written database

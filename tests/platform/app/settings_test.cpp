@@ -81,13 +81,23 @@ TEST(SettingsFiles, UnreadableFilesFallBackWithOneLine) {
         const char* user;     // nullptr: no file
         const char* logged;   // nullptr: nothing
         const char* merged;
+        const char* builtInError = "";  // what builtInError() holds
     };
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
     const std::vector<Case> cases = {
         {"missing user file is normal", R"({"a": 1})", nullptr, nullptr, R"({"a": 1})"},
         {"broken user file is ignored", R"({"a": 1})", R"({"a": 2,)", "syntax error", R"({"a": 1})"},
         {"user file that is no object", R"({"a": 1})", "[1, 2]", "must hold one JSON object", R"({"a": 1})"},
         {"missing built-in file", nullptr, R"({"a": 2})", "cannot be read", R"({"a": 2})"},
-        {"broken built-in file", "{{", R"({"a": 2})", "syntax error", R"({"a": 2})"},
+        {"broken built-in file", "{{", R"({"a": 2})", "syntax error", R"({"a": 2})", "settings.json: /: syntax error"},
+        {"overflowing number in the user file", R"({"a": 1})", R"({"a": {"b": [0, 1e400]}})",
+         "user.json: /a/b/1: number out of range", R"({"a": 1})"},
+        {"overflowing number in the built-in file", R"({"app": {"x": -1e400}})", R"({"a": 2})",
+         "settings.json: /app/x: number out of range", R"({"a": 2})", "settings.json: /app/x: number out of range"},
+        {"user file nested too deep", R"({"a": 1})", deep.c_str(),
+         "user.json: /0/0/0", R"({"a": 1})"},
+        {"built-in file that is no object", "7", nullptr, "must hold one JSON object", "{}",
+         "settings.json: /: the file must hold one JSON object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +114,10 @@ TEST(SettingsFiles, UnreadableFilesFallBackWithOneLine) {
             ASSERT_EQ(log.lines().size(), 1u);
             EXPECT_NE(log.lines()[0].find(c.logged), std::string::npos) << log.lines()[0];
         }
+        if (*c.builtInError == '\0')
+            EXPECT_EQ(s.builtInError(), "");
+        else
+            EXPECT_NE(s.builtInError().find(c.builtInError), std::string::npos) << s.builtInError();
     }
 }
 
@@ -111,7 +125,7 @@ TEST(SettingsGetters, TypedReadsWithFallbacks) {
     Log log;
     Settings s(log);
     s.set(parse(R"({"app": {"name": "x", "count": 3, "ratio": 0.5, "on": true, "list": ["a", 1, "b"],
-                             "big": 9999999999, "nested": {"deep": "y"}}})"),
+                             "big": 9999999999, "huge": 18446744073709551615, "nested": {"deep": "y"}}})"),
           nullptr);
     EXPECT_EQ(s.getString("app.name"), "x");
     EXPECT_EQ(s.getString("app.nested.deep"), "y");
@@ -133,10 +147,11 @@ TEST(SettingsGetters, TypedReadsWithFallbacks) {
         EXPECT_EQ(s.getString("app.count", "dflt"), "dflt");
         EXPECT_EQ(s.getInt("app.ratio", -1), -1);
         EXPECT_EQ(s.getInt("app.big", -1), -1);
+        EXPECT_EQ(s.getInt("app.huge", 5), 5);
         EXPECT_FALSE(s.getBool("app.name", false));
         EXPECT_FLOAT_EQ(s.getFloat("app.nested", 2.0f), 2.0f);
     }
-    EXPECT_EQ(log.lines().size(), 5u);
+    EXPECT_EQ(log.lines().size(), 6u);
     EXPECT_EQ(linesWith(log, "settings: app.count is int, expected a string"), 1);
 
     EXPECT_EQ(s.getStringList("app.list"), (std::vector<std::string>{"a", "b"}));

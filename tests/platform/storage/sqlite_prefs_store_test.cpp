@@ -362,6 +362,49 @@ TEST_F(SqlitePrefsStoreTest, FallsBackToMemoryWhenNoFileCanBeOpened) {
     EXPECT_EQ(modeOf(dir.file("missing")), -1);
 }
 
+// Whatever a hostile prefs path points at keeps its bytes and mode; the store runs in memory.
+TEST_F(SqlitePrefsStoreTest, RefusesLinksAndNonRegularFilesWithoutTouchingThem) {
+    const std::string victim = dir.write("victim.txt", "keep me");
+    ::chmod(victim.c_str(), 0644);
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string outside = dir.file("outside/created.sqlite3");
+    ::mkdir(dir.file("outside").c_str(), 0700);
+    auto link = [&](const std::string& target, const std::string& name) {
+        EXPECT_EQ(::symlink(target.c_str(), dir.file(name).c_str()), 0);
+        return dir.file(name);
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"link to a text file", link(victim, "to-text.sqlite3"), "symbolic link"},
+        {"link to a FIFO", link(fifo, "to-fifo.sqlite3"), "symbolic link"},
+        {"dangling link", link(outside, "dangling.sqlite3"), "symbolic link"},
+        {"a FIFO itself", fifo, "a FIFO"},
+        {"a -wal that is a link", dir.file("walled.sqlite3"), "walled.sqlite3-wal is a symbolic link"},
+    };
+    link(victim, "walled.sqlite3-wal");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log caseLog;
+        SqlitePrefsStore store(c.path, caseLog);
+        EXPECT_FALSE(store.persistent());
+        ASSERT_EQ(caseLog.lines().size(), 1u);
+        EXPECT_NE(caseLog.lines()[0].find(c.logged), std::string::npos) << caseLog.lines()[0];
+        EXPECT_NE(caseLog.lines()[0].find("will not be saved"), std::string::npos) << caseLog.lines()[0];
+        store.setInt("a", 1);
+        EXPECT_EQ(store.getInt("a"), 1);
+    }
+    EXPECT_EQ(modeOf(victim), 0644);
+    EXPECT_EQ(test::readBytes(victim), "keep me");
+    EXPECT_EQ(modeOf(fifo), 0644);
+    EXPECT_EQ(modeOf(outside), -1);
+    EXPECT_EQ(modeOf(dir.file("walled.sqlite3")), -1);
+}
+
 TEST_F(SqlitePrefsStoreTest, NaNIsRefusedAndThePreviousValueKept) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     {
