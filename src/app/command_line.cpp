@@ -12,6 +12,7 @@
 #include "app/console.hpp"
 #include "app/console_commands.hpp"
 #include "app/runtime.hpp"
+#include "app/sim_runner.hpp"
 
 namespace rf::app {
 
@@ -89,7 +90,8 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     check->add_option("--content", checkDir, "content directory (default: the shipped content)")
         ->check(CLI::ExistingDirectory);
     auto* play = app.add_subcommand("play", "the game in a window (not built yet)")->allow_extras();
-    auto* sim = app.add_subcommand("sim", "the game played headless by the bot (not built yet)")->allow_extras();
+    SimOptions simOptions;
+    auto* sim = addSimCommand(app, simOptions);
 
     try {
         app.parse(argc, argv);
@@ -110,7 +112,8 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         return runSession(run, in, out, err, ConsoleSession{false, terminal ? "routefire> " : nullptr});
     }
     if (check->parsed()) return runCheck(checkDir, out, err);
-    for (CLI::App* later : {play, sim})
+    if (sim->parsed()) return runSim(simOptions, out, err);
+    for (CLI::App* later : {play})
         if (later->parsed()) {
             err << "routefire " << later->get_name() << ": not built yet; it comes with the game itself\n";
             return kExitUsage;

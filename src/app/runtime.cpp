@@ -7,6 +7,7 @@
 
 #include "app/content_location.hpp"
 #include "app/demo/demo_types.hpp"
+#include "bot/bot_types.hpp"
 #include "economy/economy_types.hpp"
 #include "enemy/enemy_types.hpp"
 #include "mission/mission_types.hpp"
@@ -67,6 +68,7 @@ void registerAppTypes(TypeRegistry& registry) {
     registerUiTypes(registry);
     registerMonetisationTypes(registry);
     registerWeaponsTypes(registry);
+    registerBotTypes(registry);
     demo::registerDemoTypes(registry);
 }
 

@@ -80,8 +80,8 @@ TEST_F(CommandLine, ANonPositiveFrameTimeIsAUsageError) {
     }
 }
 
-TEST_F(CommandLine, PlayAndSimAreNotBuiltYet) {
-    for (const char* cmd : {"play", "sim"}) {
+TEST_F(CommandLine, PlayIsNotBuiltYet) {
+    for (const char* cmd : {"play"}) {
         const Outcome r = routefire({cmd, "--seed", "3"});
         EXPECT_EQ(r.status, 2) << cmd;
         EXPECT_EQ(r.out, "") << cmd;
