@@ -65,7 +65,7 @@ std::string chart(const std::string& title, const std::string& unit, const std::
     if (top_value <= 0.0) top_value = 1.0;
     auto y = [&](double v) { return top + height - static_cast<int>(v / top_value * height); };
     std::ostringstream s;
-    s << "<h2>" << esc(title) << "</h2>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width
+    s << "<h2>" << esc(title) << "</h2>\n<svg width=\"" << width
       << "\" height=\"" << (top + height + 60) << "\" role=\"img\" aria-label=\"" << esc(title) << "\">\n";
     s << "<line x1=\"" << left << "\" y1=\"" << top + height << "\" x2=\"" << width - 10 << "\" y2=\"" << top + height
       << "\" stroke=\"#444\"/>\n";

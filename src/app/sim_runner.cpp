@@ -1,5 +1,7 @@
 #include "app/sim_runner.hpp"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
-#include <random>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
@@ -146,11 +147,9 @@ std::string contentDirOf(const SimOptions& o) { return o.contentDir.empty() ? de
 // A scratch folder for a run without --prefs: the bot never plays on the player's own save.
 class ScratchDir {
 public:
-    explicit ScratchDir(std::uint64_t seed) {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() /
-                ("routefire-sim-" + std::to_string(seed) + "-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path_);
+    ScratchDir() {
+        std::string tmpl = (fs::temp_directory_path() / "routefire-sim-XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
     }
     ~ScratchDir() {
         std::error_code ec;
@@ -158,7 +157,8 @@ public:
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
-    std::string prefs() const { return (path_ / "prefs.sqlite3").string(); }
+    // "" when no folder could be made.
+    std::string prefs() const { return path_.empty() ? std::string() : (path_ / "prefs.sqlite3").string(); }
 
 private:
     fs::path path_;
@@ -251,8 +251,12 @@ SimRun playSim(const SimOptions& o, std::uint64_t seed, std::ostream* progress,
     ro.seed = seed;
     ro.frameTime = kFrameTime;
     if (o.prefsPath.empty()) {
-        scratch = std::make_unique<ScratchDir>(seed);
+        scratch = std::make_unique<ScratchDir>();
         ro.prefsPath = scratch->prefs();
+        if (ro.prefsPath.empty()) {
+            run.error = "cannot make a scratch folder for the preferences";
+            return run;
+        }
     } else {
         ro.prefsPath = o.prefsPath;
     }
