@@ -115,7 +115,8 @@ bool BotMenus::tick(double stuckSeconds) {
         if (scene == "Consent") consent();
         else if (scene == "MainMenuUI") mainMenu();
         else if (scene == "GamePlay_Final_2") {
-            resultScreens();
+            // A glance at the screen four times a second is enough for a result panel.
+            if (!resultScreens()) nextTap_ = now + 0.25;
             lastProgress_ = now;  // the level runs on its own time; the runner bounds it
         }
     }

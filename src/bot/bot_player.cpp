@@ -87,12 +87,12 @@ void BotPlayer::countFigures(rf::FpsPlayer& player) {
     }
     // A hit is an enemy's health going down since the last look.
     std::map<const rf::SceneObject*, float> seen;
-    for (Enemy_Health* h : world().findObjectsOfType<Enemy_Health>()) {
+    for (Enemy_Health* h : soldiers_) {
         auto it = enemyHealth_.find(&h->object());
         if (it != enemyHealth_.end() && h->enemyHealth < it->second) ++hits_;
         if (h->enemyHealth > 0.0f) seen[&h->object()] = h->enemyHealth;
     }
-    for (Enemy_VahicleController* v : world().findObjectsOfType<Enemy_VahicleController>()) {
+    for (Enemy_VahicleController* v : vehicles_) {
         auto it = enemyHealth_.find(&v->object());
         if (it != enemyHealth_.end() && v->enemyHealth < it->second) ++hits_;
         if (!v->dead()) seen[&v->object()] = v->enemyHealth;
@@ -118,7 +118,7 @@ bool BotPlayer::visible(rf::FpsPlayer& player, const rf::Vec3& from, const rf::V
 bool BotPlayer::findTarget(rf::FpsPlayer& player, Target& out, int& enemiesNearTarget) {
     const rf::Vec3 eye = player.headTransform().position();
     std::vector<Target> seen;
-    for (Enemy_Health* h : world().findObjectsOfType<Enemy_Health>()) {
+    for (Enemy_Health* h : soldiers_) {
         if (h->enemyHealth <= 0.0f) continue;
         Target t;
         t.object = &h->object();
@@ -126,7 +126,7 @@ bool BotPlayer::findTarget(rf::FpsPlayer& player, Target& out, int& enemiesNearT
         t.distance = glm::length(t.aimPoint - eye);
         if (visible(player, eye, t.aimPoint, t.object)) seen.push_back(t);
     }
-    for (Enemy_VahicleController* v : world().findObjectsOfType<Enemy_VahicleController>()) {
+    for (Enemy_VahicleController* v : vehicles_) {
         if (v->dead()) continue;
         Target t;
         t.object = &v->object();
@@ -185,6 +185,14 @@ void BotPlayer::OnTick() {
     rf::Input* in = world().service<rf::Input>();
     auto* player = object().getComponent<rf::FpsPlayer>();
     if (in == nullptr || player == nullptr) return;
+    // What is on the field this frame (one walk over the scene).
+    soldiers_.clear();
+    vehicles_.clear();
+    world().visitActive([&](rf::SceneObject& o) {
+        if (auto* h = o.getComponent<Enemy_Health>()) soldiers_.push_back(h);
+        if (auto* v = o.getComponent<Enemy_VahicleController>()) vehicles_.push_back(v);
+        return true;
+    });
     countFigures(*player);
 
     // Buttons are pressed for one frame: each press is one pull, one reload, one throw.
@@ -204,7 +212,10 @@ void BotPlayer::OnTick() {
     const float s = clampedSkill();
     rf::Random& random = world().random();
 
-    tapIfActive(kMoveArrow);  // the route goes on once a wave is cleared
+    if (now >= nextGlance_) {
+        tapIfActive(kMoveArrow);  // the route goes on once a wave is cleared
+        nextGlance_ = now + 0.25;
+    }
 
     // A medikit when badly hurt; the less skilled wait longer.
     auto* store = StoreManager::Instance();

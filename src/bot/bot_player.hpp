@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "core/math.hpp"
 #include "core/reflection.hpp"
@@ -25,6 +26,8 @@ class SceneObject;
 class FpsPlayer;
 class Input;
 }  // namespace rf
+class Enemy_Health;
+class Enemy_VahicleController;
 
 class BotPlayer : public rf::Component {
 public:
@@ -68,6 +71,8 @@ private:
     float lastHitPoints_ = -1.0f;
     int lastShotTotal_ = -1;
     std::map<const rf::SceneObject*, float> enemyHealth_;  // last seen health per live enemy
+    std::vector<Enemy_Health*> soldiers_;               // this frame's soldiers
+    std::vector<Enemy_VahicleController*> vehicles_;    // this frame's enemy vehicles
 
     const rf::SceneObject* target_ = nullptr;  // the enemy being engaged
     double reactAt_ = 0.0;          // game time from which it acts on the target
@@ -75,6 +80,7 @@ private:
     double nextTap_ = 0.0;          // real time of the next HUD tap
     double nextGrenade_ = 0.0;      // game time from which another grenade may go
     double nextWobble_ = 0.0;       // game time the aim's wander is drawn again
+    double nextGlance_ = 0.0;       // game time of the next look for the route arrow
     rf::Vec2 wobble_{0.0f};         // degrees of aim wander (yaw, pitch)
     bool fireDown_ = false;
     bool reloadDown_ = false;
