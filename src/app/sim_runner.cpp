@@ -212,6 +212,10 @@ std::vector<std::string> checkSimInput(const SimOptions& o) {
     if (!errors.empty()) return errors;
     const Catalogue cat = readCatalogue(dir, errors);
     if (!errors.empty()) return errors;
+    for (const char* scene : {"Consent", kMenuScene, kGameplayScene})
+        if (!fs::exists(fs::path(dir) / "scenes" / (std::string(scene) + ".scene.json")))
+            errors.push_back("the content has no scene \"" + std::string(scene) + "\" (scenes/" + scene +
+                             ".scene.json) to play");
     if (!o.campaign) {
         const int m = o.mission.empty() ? 0 : missionIndex(cat, o.mission);
         if (m < 0) {

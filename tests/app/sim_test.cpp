@@ -199,6 +199,16 @@ TEST(Sim, AContentFolderWithErrorsIsReportedByFileAndPath) {
     EXPECT_NE(r.err.find("/objects/0/components/0"), std::string::npos) << r.err;
 }
 
+TEST(Sim, ContentWithoutAGameplaySceneIsRefused) {
+    rf::test::TempDir dir;
+    const fs::path content = dir.path() / "content";
+    fs::copy(simContent(), content, fs::copy_options::recursive);
+    fs::remove(content / "scenes" / "GamePlay_Final_2.scene.json");
+    const Outcome r = routefire({"sim", "--content", content.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "routefire sim: the content has no scene \"GamePlay_Final_2\" (scenes/GamePlay_Final_2.scene.json) to play\n");
+}
+
 struct OddPrefs {
     std::string key;
     rf::PrefValue value;
