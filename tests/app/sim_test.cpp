@@ -13,9 +13,12 @@
 #include "app/sim_runner.hpp"
 #include "core/log.hpp"
 #include "platform/storage/sqlite_prefs_store.hpp"
+#include "sim_content.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
+
+using rf::test::simContent;
 
 namespace {
 
@@ -24,20 +27,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-// The content the bot plays, built once per test program.
-const std::string& simContent() {
-    static rf::test::TempDir dir;
-    static const std::string path = [] {
-        const fs::path content = dir.path() / "content";
-        fs::copy(ROUTEFIRE_SIM_CONTENT, content, fs::copy_options::recursive);
-        const std::string overlay = ROUTEFIRE_SIM_OVERLAY;
-        if (!overlay.empty())
-            fs::copy(overlay, content, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        return content.string();
-    }();
-    return path;
-}
 
 Outcome routefire(std::vector<std::string> args) {
     args.insert(args.begin(), "routefire");
