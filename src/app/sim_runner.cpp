@@ -307,6 +307,7 @@ SimRun playSim(const SimOptions& o, std::uint64_t seed, std::ostream* progress,
     long long tapFrame = 0;
     std::chrono::steady_clock::time_point levelWall{};
     LevelResult current;
+    Ref<InGameController> game;  // the level's, found once it exists
     const long long frameLimit = 200000000LL;
 
     auto emit = [&](LevelResult& r) {
@@ -334,6 +335,7 @@ SimRun playSim(const SimOptions& o, std::uint64_t seed, std::ostream* progress,
                 }
                 goalSet = false;
             }
+            game = {};
             if (scene == kGameplayScene) {
                 SceneObject* player = world.findWithTag("Player");
                 if (player == nullptr) {
@@ -370,13 +372,13 @@ SimRun playSim(const SimOptions& o, std::uint64_t seed, std::ostream* progress,
         }
 
         if (inLevel && !levelDone) {
-            auto* game = world.findObjectOfType<InGameController>();
+            if (!game) game = world.findObjectOfType<InGameController>();
             if (tapTime < 0.0 && world.time().timeScale > 0.0f) {
                 tapTime = world.time().gameTime;
                 tapFrame = run.frames;
                 levelWall = std::chrono::steady_clock::now();
             }
-            if (game != nullptr && tapTime >= 0.0 && !outcomeSeen && (game->isMissionComplete || game->isGameOver)) {
+            if (game && tapTime >= 0.0 && !outcomeSeen && (game->isMissionComplete || game->isGameOver)) {
                 outcomeSeen = true;
                 current.outcome = game->isMissionComplete ? "won" : "lost";
                 current.gameSeconds = world.time().gameTime - tapTime;
@@ -393,7 +395,7 @@ SimRun playSim(const SimOptions& o, std::uint64_t seed, std::ostream* progress,
             if (tapTime >= 0.0 && !outcomeSeen && world.time().gameTime - tapTime > o.levelTimeLimit) {
                 current.outcome = "timeout";
                 current.gameSeconds = world.time().gameTime - tapTime;
-                if (game != nullptr) current.kills = game->TotalEnmey - game->TotalEnemyLeft;
+                if (game) current.kills = game->TotalEnmey - game->TotalEnemyLeft;
                 if (auto* bot = world.findObjectOfType<BotPlayer>()) {
                     current.shots = bot->shots();
                     current.hits = bot->hits();

@@ -138,7 +138,7 @@ bool BotPlayer::findTarget(rf::FpsPlayer& player, Target& out, int& enemiesNearT
     if (seen.empty()) return false;
     // Keep the enemy in hand while it stays in sight; otherwise the nearest. A vehicle comes
     // first once the rocket launcher is out.
-    auto* game = world().findObjectOfType<InGameController>();
+    InGameController* game = game_.get();
     const bool rocketOut = game != nullptr && game->rocketLauncherDrawn();
     auto better = [&](const Target& a, const Target& b) {
         if (rocketOut && a.vehicle != b.vehicle) return a.vehicle;
@@ -203,7 +203,8 @@ void BotPlayer::OnTick() {
     in->setVirtualAxis("Mouse Y", 0.0f);
 
     if (!tappedToPlay_ && tapIfActive(kTapToPlay)) tappedToPlay_ = true;
-    auto* game = world().findObjectOfType<InGameController>();
+    if (!game_) game_ = world().findObjectOfType<InGameController>();
+    InGameController* game = game_.get();
     if (player->isDead() || world().time().timeScale <= 0.0f) return;
     if (game != nullptr && (game->isGameOver || game->isMissionComplete)) return;
 

@@ -27,6 +27,7 @@ class FpsPlayer;
 class Input;
 }  // namespace rf
 class Enemy_Health;
+class InGameController;
 class Enemy_VahicleController;
 
 class BotPlayer : public rf::Component {
@@ -71,6 +72,7 @@ private:
     float lastHitPoints_ = -1.0f;
     int lastShotTotal_ = -1;
     std::map<const rf::SceneObject*, float> enemyHealth_;  // last seen health per live enemy
+    rf::Ref<InGameController> game_;                   // the level's outcome and weapons
     std::vector<Enemy_Health*> soldiers_;               // this frame's soldiers
     std::vector<Enemy_VahicleController*> vehicles_;    // this frame's enemy vehicles
 
