@@ -68,6 +68,8 @@ TEST_F(BotLevel, TapsToPlayAndTurnsNoFasterThanItsSkillAllows) {
         frames(60);  // the tap, then the jeep's wave: the jeep comes into sight far ahead
         ASSERT_GT(world().time().timeScale, 0.0f) << "the bot taps to play";
         rf::FpsLook* look = fps->look();
+        // Facing away from the field: the turn back is long enough for the cap to matter.
+        look->setAngles(look->yaw() + 150.0f, 0.0f);
         float turned = 0.0f, fastest = 0.0f;
         float yaw = look->yaw(), pitch = look->pitch();
         for (int i = 0; i < 240; ++i) {
@@ -81,6 +83,7 @@ TEST_F(BotLevel, TapsToPlayAndTurnsNoFasterThanItsSkillAllows) {
         }
         // Recoil kicks the view by itself; the bot's own turn stays under 360 deg/s times skill.
         EXPECT_LE(fastest, 360.0f * skill + 60.0f) << "skill " << skill;
+        if (skill > 0.0f) EXPECT_GE(fastest, 360.0f * skill - 60.0f) << "skill " << skill << " turns at its pace";
         if (skill == 0.0f) EXPECT_EQ(turned, 0.0f) << "at skill 0 the view never moves";
         else EXPECT_GT(turned, 1.0f) << "skill " << skill << " aims at the jeep";
     }
