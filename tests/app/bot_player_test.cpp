@@ -83,9 +83,14 @@ TEST_F(BotLevel, TapsToPlayAndTurnsNoFasterThanItsSkillAllows) {
         }
         // Recoil kicks the view by itself; the bot's own turn stays under 360 deg/s times skill.
         EXPECT_LE(fastest, 360.0f * skill + 60.0f) << "skill " << skill;
-        if (skill > 0.0f) EXPECT_GE(fastest, 360.0f * skill - 60.0f) << "skill " << skill << " turns at its pace";
-        if (skill == 0.0f) EXPECT_EQ(turned, 0.0f) << "at skill 0 the view never moves";
-        else EXPECT_GT(turned, 1.0f) << "skill " << skill << " aims at the jeep";
+        if (skill > 0.0f) {
+            EXPECT_GE(fastest, 360.0f * skill - 60.0f) << "skill " << skill << " turns at its pace";
+        }
+        if (skill == 0.0f) {
+            EXPECT_EQ(turned, 0.0f) << "at skill 0 the view never moves";
+        } else {
+            EXPECT_GT(turned, 1.0f) << "skill " << skill << " aims at the jeep";
+        }
     }
 }
 
