@@ -6,7 +6,7 @@
 #include "core/object.hpp"
 #include "core/world.hpp"
 #include "economy/weapons_store_controller.hpp"
-#include "platform/widgets/ui_commands.hpp"
+#include "platform/widgets/widgets.hpp"
 
 BotMenus::BotMenus(rf::World& world, float skill) : world_(world), skill_(std::clamp(skill, 0.0f, 1.0f)) {}
 

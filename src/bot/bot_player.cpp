@@ -12,7 +12,7 @@
 #include "platform/fps/fps.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
-#include "platform/widgets/ui_commands.hpp"
+#include "platform/widgets/widgets.hpp"
 
 namespace {
 
