@@ -204,6 +204,12 @@ std::vector<std::string> checkSimInput(const SimOptions& o) {
         errors.push_back("--report plays every seed on a fresh store; leave out --prefs");
     if (o.campaign && (o.level != 0 || !o.mission.empty()))
         errors.push_back("--campaign plays every level in order; leave out --mission and --level");
+    if (!o.prefsPath.empty()) {
+        const fs::path parent = fs::path(o.prefsPath).parent_path();
+        std::error_code ec;
+        if (!parent.empty() && !fs::is_directory(parent, ec))
+            errors.push_back("--prefs: there is no folder \"" + parent.string() + "\" for the preferences file");
+    }
     if (!errors.empty()) return errors;
 
     const std::string dir = contentDirOf(o);

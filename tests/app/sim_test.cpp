@@ -174,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{{"--skill", "-0.1"}, "--skill must be from 0 to 1"},
         BadInput{{"--skill", "nan"}, "--skill must be from 0 to 1"},
         BadInput{{"--seeds", "3"}, "--seeds needs --report FILE.html"},
-        BadInput{{"--campaign", "--level", "2"}, "--campaign plays every level in order"}));
+        BadInput{{"--campaign", "--level", "2"}, "--campaign plays every level in order"},
+        BadInput{{"--prefs", "/nonexistent-routefire-folder/prefs.sqlite3"},
+                 "--prefs: there is no folder \"/nonexistent-routefire-folder\""}));
 
 TEST(Sim, AContentFolderWithErrorsIsReportedByFileAndPath) {
     rf::test::TempDir dir;
