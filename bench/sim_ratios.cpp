@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
     // Loading the gameplay scene: parse and instantiate, five times, the median.
     std::vector<double> loads;
     {
-        char tmpl[] = "/tmp/routefire-bench-XXXXXX";
-        const char* dir = ::mkdtemp(tmpl);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "routefire-bench-XXXXXX").string();
+        const char* dir = ::mkdtemp(tmpl.data());
         if (dir == nullptr) {
             std::cerr << "sim_ratios: no scratch folder\n";
             return 1;
