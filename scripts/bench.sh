@@ -73,3 +73,19 @@ if missing:
 print(f"ratio {name} {medians[ours] / medians[peer]:.3f}")
 PY
 done <<<"$pairs"
+
+# The campaign's budgets, on the gameplay scene of ROUTEFIRE_BENCH_CONTENT (default: the shipped
+# content; while it has no gameplay scene, the test scene of tests/fixtures/sim laid over it).
+content=${ROUTEFIRE_BENCH_CONTENT:-content}
+if [ ! -f "$content/scenes/GamePlay_Final_2.scene.json" ]; then
+  echo "bench: $content has no gameplay scene; measuring the test scene of tests/fixtures/sim" >&2
+  mkdir -p "$out/content"
+  cp -r "$content"/. "$out/content"/
+  cp -r tests/fixtures/sim/. "$out/content"/
+  content="$out/content"
+fi
+if [ -x build/default/bench/sim_ratios ]; then
+  build/default/bench/sim_ratios --content "$content" || echo "bench: sim_ratios failed" >&2
+else
+  echo "bench: skipping the sim ratios (sim_ratios was not built)" >&2
+fi

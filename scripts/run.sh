@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs the game: in a window when a display is
-# present (arguments go to `routefire play`), otherwise the headless console demo, saying so.
+# present (`routefire play`), otherwise one level played headless by the bot (`routefire sim`),
+# which prints its summary. Extra arguments go to the command run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
+routefire=build/default/src/app/routefire
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec build/default/src/app/routefire play "$@"
+  exec "$routefire" play "$@"
 fi
-echo "run: no display (DISPLAY is not set); running the headless console demo instead" >&2
-exec build/default/src/app/routefire exec content/scripts/demo.rfc
+echo "run.sh: no display; the bot plays the first level headless" >&2
+exec "$routefire" sim "$@"

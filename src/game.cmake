@@ -22,3 +22,6 @@ target_link_libraries(routefire_game PUBLIC routefire_core routefire_platform ro
 foreach(dir IN LISTS ROUTEFIRE_GAME_FOLDERS)
   add_library(routefire_${dir} ALIAS routefire_game)
 endforeach()
+
+# The bot plays the game from above it: a layer of its own on top of routefire_game.
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/bot ${CMAKE_BINARY_DIR}/src/bot)

@@ -15,6 +15,7 @@
 #include "app/interrupt.hpp"
 #include "app/runtime.hpp"
 #include "app/window.hpp"
+#include "app/sim_runner.hpp"
 
 namespace rf::app {
 
@@ -105,7 +106,8 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         ->check(CLI::ExistingFile);
     play->add_option("--screenshot", playOptions.screenshot, "write the last frame drawn as a PNG when the window closes");
     play->add_flag("--echo-log", playOptions.run.echoLog, "also print log lines on standard error");
-    auto* sim = app.add_subcommand("sim", "the game played headless by the bot (not built yet)")->allow_extras();
+    SimOptions simOptions;
+    auto* sim = addSimCommand(app, simOptions);
 
     try {
         app.parse(argc, argv);
@@ -148,11 +150,7 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
             return kExitFailed;
         }
     }
-    for (CLI::App* later : {sim})
-        if (later->parsed()) {
-            err << "routefire " << later->get_name() << ": not built yet; it comes with the game itself\n";
-            return kExitUsage;
-        }
+    if (sim->parsed()) return runSim(simOptions, out, err);
     return kExitUsage;
 }
 

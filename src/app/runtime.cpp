@@ -9,6 +9,7 @@
 #include "app/demo/demo_types.hpp"
 #include "app/game_settings.hpp"
 #include "mission/game_types.hpp"
+#include "bot/bot_types.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
 #include "platform/ads/ads.hpp"
@@ -44,6 +45,7 @@ std::string logFileFor(const std::string& prefsPath) {
 
 void registerAppTypes(TypeRegistry& registry) {
     ::registerGameTypes(registry);
+    registerBotTypes(registry);
     demo::registerDemoTypes(registry);
 }
 

@@ -473,6 +473,10 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(std::string_view name) {
     return load;
 }
 
+void World::waitForAsyncParse() {
+    if (asyncThread_.joinable()) asyncThread_.join();
+}
+
 void World::finishAsyncLoad() {
     if (asyncThread_.joinable()) asyncThread_.join();
     asyncParsed_ = false;

@@ -156,6 +156,10 @@ public:
     // An asynchronous load has started and not yet finished (its parse runs on real time, so
     // headless runs wait for it by frames rather than by a fixed count).
     bool asyncLoadRunning() const { return asyncLoad_ && !asyncLoad_->isDone(); }
+    // Blocks until the running asynchronous load has parsed, so the switch comes at the very
+    // next frame: headless runs that must replay frame for frame wait here instead of counting
+    // frames against the worker.
+    void waitForAsyncParse();
     // Name of the loaded scene ("" before the first).
     const std::string& sceneName() const { return sceneName_; }
     // Drops loaded assets nothing references.

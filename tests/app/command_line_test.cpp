@@ -80,13 +80,6 @@ TEST_F(CommandLine, ANonPositiveFrameTimeIsAUsageError) {
     }
 }
 
-TEST_F(CommandLine, SimIsNotBuiltYet) {
-    const Outcome r = routefire({"sim", "--seed", "3"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "routefire sim: not built yet; it comes with the game itself\n");
-}
-
 // Bad play flags are refused before any window opens.
 TEST_F(CommandLine, PlayRefusesBadFlagsBeforeOpeningAWindow) {
     struct Case {

@@ -1,0 +1,287 @@
+#include "bot/bot_player.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/object.hpp"
+#include "core/world.hpp"
+#include "economy/store_manager.hpp"
+#include "enemy/enemy_health.hpp"
+#include "mission/enemy_vahicle_controller.hpp"
+#include "mission/in_game_controller.hpp"
+#include "platform/fps/fps.hpp"
+#include "platform/input/input.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/widgets/widgets.hpp"
+
+namespace {
+
+constexpr const char* kTapToPlay = "/Canvas/TapToPlay";
+constexpr const char* kMediKitButton = "/Canvas/PlayerHud/MediKitButton";
+constexpr const char* kRocketButton = "/Canvas/PlayerHud/RPGButton";
+constexpr const char* kMoveArrow = "/Canvas/PlayerHud/MoveArrow";
+constexpr int kPlayerLayer = 9;
+
+float wrapDegrees(float a) {
+    a = std::fmod(a + 180.0f, 360.0f);
+    if (a < 0.0f) a += 360.0f;
+    return a - 180.0f;
+}
+
+bool inHierarchyOf(const rf::SceneObject* object, const rf::SceneObject* root) {
+    for (const rf::SceneObject* o = object; o != nullptr; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+int firearmShots(const rf::WeaponHolder& holder) {
+    int total = 0;
+    for (std::size_t i = 0; i < holder.weapons.size(); ++i) {
+        rf::SceneObject* w = holder.weaponObject(static_cast<int>(i));
+        if (w == nullptr) continue;
+        if (const auto* f = w->getComponent<rf::Firearm>()) total += f->shotsFired();
+    }
+    return total;
+}
+
+}  // namespace
+
+float BotPlayer::clampedSkill() const { return std::isfinite(skill) ? std::clamp(skill, 0.0f, 1.0f) : 0.0f; }
+
+void BotPlayer::OnBegin() {
+    if (auto* p = object().getComponent<rf::FpsPlayer>()) lastHitPoints_ = p->hitPoints;
+    reactAt_ = world().time().gameTime;
+}
+
+void BotPlayer::OnDeactivate() { releaseAll(); }
+
+void BotPlayer::releaseAll() {
+    rf::Input* in = world().service<rf::Input>();
+    if (in == nullptr) return;
+    in->setVirtualAxis("Mouse X", 0.0f);
+    in->setVirtualAxis("Mouse Y", 0.0f);
+    in->setVirtualButton("Fire", false);
+    in->setVirtualButton("Reload", false);
+    in->setVirtualButton("Grenade", false);
+    fireDown_ = reloadDown_ = grenadeDown_ = false;
+}
+
+// A tap lands only on a shown button, and a player's finger needs a moment between two.
+bool BotPlayer::tapIfActive(const char* path) {
+    const double now = world().time().realTime;
+    if (now < nextTap_) return false;
+    rf::SceneObject* button = world().find(path);
+    if (button == nullptr || !button->activeInHierarchy()) return false;
+    if (!rf::uiTapButton(world(), path).ok) return false;
+    nextTap_ = now + 0.35 - 0.15 * clampedSkill();
+    return true;
+}
+
+void BotPlayer::countFigures(rf::FpsPlayer& player) {
+    if (lastHitPoints_ >= 0.0f && player.hitPoints < lastHitPoints_) damageTaken_ += lastHitPoints_ - player.hitPoints;
+    lastHitPoints_ = player.hitPoints;
+    if (const auto* holder = player.weapons()) {
+        const int total = firearmShots(*holder);
+        if (lastShotTotal_ >= 0 && total > lastShotTotal_) shots_ += total - lastShotTotal_;
+        lastShotTotal_ = total;
+    }
+    // A hit is an enemy's health going down since the last look.
+    std::map<const rf::SceneObject*, float> seen;
+    for (Enemy_Health* h : soldiers_) {
+        auto it = enemyHealth_.find(&h->object());
+        if (it != enemyHealth_.end() && h->enemyHealth < it->second) ++hits_;
+        if (h->enemyHealth > 0.0f) seen[&h->object()] = h->enemyHealth;
+    }
+    for (Enemy_VahicleController* v : vehicles_) {
+        auto it = enemyHealth_.find(&v->object());
+        if (it != enemyHealth_.end() && v->enemyHealth < it->second) ++hits_;
+        if (!v->dead()) seen[&v->object()] = v->enemyHealth;
+    }
+    enemyHealth_ = std::move(seen);
+}
+
+bool BotPlayer::visible(rf::FpsPlayer& player, const rf::Vec3& from, const rf::Vec3& to,
+                        rf::SceneObject* target) const {
+    auto* physics = world().service<rf::PhysicsWorld>();
+    if (physics == nullptr) return true;
+    const rf::Vec3 d = to - from;
+    const float distance = glm::length(d);
+    if (distance < 0.01f) return true;
+    const rf::LayerMask mask = rf::kAllLayers & ~rf::layerBit(kPlayerLayer);
+    const auto hit = physics->raycast(from, d / distance, distance, mask, rf::QueryTriggers::Ignore);
+    if (!hit || !hit->object) return true;
+    rf::SceneObject* hitObject = hit->object.get();
+    if (inHierarchyOf(hitObject, &player.object())) return true;
+    return inHierarchyOf(hitObject, target) || hit->distance >= distance - 0.5f;
+}
+
+bool BotPlayer::findTarget(rf::FpsPlayer& player, Target& out, int& enemiesNearTarget) {
+    const rf::Vec3 eye = player.headTransform().position();
+    std::vector<Target> seen;
+    for (Enemy_Health* h : soldiers_) {
+        if (h->enemyHealth <= 0.0f) continue;
+        Target t;
+        t.object = &h->object();
+        t.aimPoint = t.object->transform().position() + rf::Vec3(0.0f, 1.25f, 0.0f);
+        t.distance = glm::length(t.aimPoint - eye);
+        if (visible(player, eye, t.aimPoint, t.object)) seen.push_back(t);
+    }
+    for (Enemy_VahicleController* v : vehicles_) {
+        if (v->dead()) continue;
+        Target t;
+        t.object = &v->object();
+        t.aimPoint = t.object->transform().position() + rf::Vec3(0.0f, 0.6f, 0.0f);
+        t.distance = glm::length(t.aimPoint - eye);
+        t.vehicle = true;
+        if (visible(player, eye, t.aimPoint, t.object)) seen.push_back(t);
+    }
+    if (seen.empty()) return false;
+    // Keep the enemy in hand while it stays in sight; otherwise the nearest. A vehicle comes
+    // first once the rocket launcher is out.
+    InGameController* game = game_.get();
+    const bool rocketOut = game != nullptr && game->rocketLauncherDrawn();
+    auto better = [&](const Target& a, const Target& b) {
+        if (rocketOut && a.vehicle != b.vehicle) return a.vehicle;
+        return a.distance < b.distance;
+    };
+    const Target* pick = &*std::min_element(seen.begin(), seen.end(), better);
+    for (const Target& t : seen)
+        if (t.object == target_ && !(rocketOut && pick->vehicle && !t.vehicle)) pick = &t;
+    out = *pick;
+    enemiesNearTarget = 0;
+    for (const Target& t : seen)
+        if (!t.vehicle && glm::length(t.aimPoint - out.aimPoint) < 4.0f) ++enemiesNearTarget;
+    return true;
+}
+
+void BotPlayer::aimAt(rf::FpsPlayer& player, rf::Input& in, const rf::Vec3& point, float dt, float& errorDegrees) {
+    rf::FpsLook* look = player.look();
+    if (look == nullptr || dt <= 0.0f) {
+        errorDegrees = 180.0f;
+        return;
+    }
+    const rf::Vec3 d = point - player.headTransform().position();
+    const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    const float wantYaw = glm::degrees(std::atan2(d.x, d.z)) + wobble_.x;
+    const float wantPitch = glm::degrees(std::atan2(d.y, flat)) + wobble_.y;
+    const float yawError = wrapDegrees(wantYaw - look->yaw());
+    const float pitchError = wantPitch - look->pitch();
+    errorDegrees = std::sqrt(yawError * yawError + pitchError * pitchError);
+
+    // A human turn: fast across the screen, slowing down on the target.
+    const float s = clampedSkill();
+    const float maxStep = 360.0f * s * dt;
+    const float scale = look->sensitivity * look->zoomRatio();
+    if (scale <= 0.0f) return;
+    auto step = [&](float error) {
+        const float eased = error * std::min(1.0f, 12.0f * dt);
+        return std::clamp(eased, -maxStep, maxStep);
+    };
+    in.setVirtualAxis("Mouse X", step(yawError) / scale);
+    in.setVirtualAxis("Mouse Y", (look->invertY ? -1.0f : 1.0f) * step(pitchError) / scale);
+}
+
+void BotPlayer::OnTick() {
+    rf::Input* in = world().service<rf::Input>();
+    auto* player = object().getComponent<rf::FpsPlayer>();
+    if (in == nullptr || player == nullptr) return;
+    // What is on the field this frame (one walk over the scene).
+    soldiers_.clear();
+    vehicles_.clear();
+    world().visitActive([&](rf::SceneObject& o) {
+        if (auto* h = o.getComponent<Enemy_Health>()) soldiers_.push_back(h);
+        if (auto* v = o.getComponent<Enemy_VahicleController>()) vehicles_.push_back(v);
+        return true;
+    });
+    countFigures(*player);
+
+    // Buttons are pressed for one frame: each press is one pull, one reload, one throw.
+    if (fireDown_) in->setVirtualButton("Fire", fireDown_ = false);
+    if (reloadDown_) in->setVirtualButton("Reload", reloadDown_ = false);
+    if (grenadeDown_) in->setVirtualButton("Grenade", grenadeDown_ = false);
+    in->setVirtualAxis("Mouse X", 0.0f);
+    in->setVirtualAxis("Mouse Y", 0.0f);
+
+    if (!tappedToPlay_ && tapIfActive(kTapToPlay)) tappedToPlay_ = true;
+    if (!game_) game_ = world().findObjectOfType<InGameController>();
+    InGameController* game = game_.get();
+    if (player->isDead() || world().time().timeScale <= 0.0f) return;
+    if (game != nullptr && (game->isGameOver || game->isMissionComplete)) return;
+
+    const double now = world().time().gameTime;
+    const float dt = world().time().deltaTime;
+    const float s = clampedSkill();
+    rf::Random& random = world().random();
+
+    if (now >= nextGlance_) {
+        tapIfActive(kMoveArrow);  // the route goes on once a wave is cleared
+        nextGlance_ = now + 0.25;
+    }
+
+    // A medikit when badly hurt; the less skilled wait longer.
+    auto* store = StoreManager::Instance();
+    if (s > 0.0f && player->hitPoints < 30.0f + 30.0f * s && store != nullptr && store->GetMediKit() > 0)
+        tapIfActive(kMediKitButton);
+
+    if (now >= nextWobble_) {
+        const float spread = 0.3f + 5.0f * (1.0f - s);
+        wobble_ = rf::Vec2(random.range(-spread, spread), random.range(-spread, spread) * 0.6f);
+        nextWobble_ = now + random.range(0.3f, 0.7f);
+    }
+
+    Target target;
+    int group = 0;
+    const bool found = findTarget(*player, target, group);
+    if (!found) {
+        target_ = nullptr;
+        // Nothing in sight: reload a part-empty magazine, as players do between fights.
+        rf::Firearm* gun = player->weapons() ? player->weapons()->currentFirearm() : nullptr;
+        if (gun != nullptr && !gun->reloading() && gun->ammoInMagazine < gun->magazineSize && gun->reserveAmmo > 0 &&
+            !(game != nullptr && game->rocketLauncherDrawn()))
+            in->setVirtualButton("Reload", reloadDown_ = true);
+        return;
+    }
+    if (target.object != target_) {
+        target_ = target.object;
+        reactAt_ = now + 0.22 + (1.0 - s) * 0.8 + random.range(0.0f, 0.15f);
+    }
+    float error = 180.0f;
+    aimAt(*player, *in, target.aimPoint, dt, error);
+    if (now < reactAt_) return;
+
+    const bool rocketOut = game != nullptr && game->rocketLauncherDrawn();
+    rf::Firearm* gun = player->weapons() ? player->weapons()->currentFirearm() : nullptr;
+    if (rocketOut && gun != nullptr && gun->ammoInMagazine + gun->reserveAmmo <= 0) {
+        tapIfActive(kRocketButton);  // rocket spent: back to the rifle
+        return;
+    }
+    const int launcherIndex = player->weapons() ? player->weapons()->indexOf("RPGLauncher") : -1;
+    if (target.vehicle && !rocketOut && launcherIndex >= 0) {
+        rf::SceneObject* launcher = player->weapons()->weaponObject(launcherIndex);
+        const auto* f = launcher != nullptr ? launcher->getComponent<rf::Firearm>() : nullptr;
+        if (f != nullptr && f->ammoInMagazine + f->reserveAmmo > 0) tapIfActive(kRocketButton);
+    }
+
+    // A grenade into a group at throwing range.
+    if (s >= 0.4f && group >= 3 && target.distance > 6.0f && target.distance < 25.0f && now >= nextGrenade_ &&
+        store != nullptr && store->GetGrenadeCount() > 0 && error < 6.0f) {
+        in->setVirtualButton("Grenade", grenadeDown_ = true);
+        nextGrenade_ = now + 4.0;
+        return;
+    }
+
+    if (gun == nullptr) return;
+    if (gun->ammoInMagazine <= 0 && !gun->reloading() && gun->reserveAmmo > 0) {
+        in->setVirtualButton("Reload", reloadDown_ = true);
+        return;
+    }
+    // Pull when the crosshair is near enough; the tolerance grows with the distance's shrink.
+    const float tolerance = std::clamp(2.5f * 10.0f / std::max(target.distance, 1.0f), 1.0f, 6.0f);
+    if (error <= tolerance && now >= nextTrigger_ && !gun->reloading()) {
+        in->setVirtualButton("Fire", fireDown_ = true);
+        nextTrigger_ = now + std::max(static_cast<double>(gun->fireRate), 0.08 + 0.25 * (1.0 - s)) +
+                       random.range(0.0f, 0.05f);
+    }
+}
+
+void BotPlayer::describe(rf::TypeBuilder<BotPlayer>& t) { t.field("skill", &BotPlayer::skill); }

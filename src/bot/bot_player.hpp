@@ -1,0 +1,91 @@
+#pragma once
+// BotPlayer: plays a level of the gameplay scene the way a player does, through the input
+// package's names ("Mouse X", "Mouse Y", "Fire", "Reload", "Grenade") and taps on the HUD's
+// buttons (tap to play, medikit, the rocket launcher's button, the route arrow). It sits on
+// the player object and reads only what a player sees: the view, the health, the counts on
+// the HUD and the enemies in sight.
+//
+// Skill (0..1) sets how it plays: the time it takes to react to a new enemy, how fast it
+// turns the view, how far its aim wanders and how patient it is with the trigger. At 0 it
+// cannot turn at all; at 1 it reacts in about a quarter of a second and turns 360 deg/s.
+// Every random draw comes from the World's seeded random, so a seed replays the same level.
+//
+// It also keeps the figures of the level a summary needs: shots fired, hits on enemies and
+// damage taken.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "core/math.hpp"
+#include "core/reflection.hpp"
+#include "core/ref.hpp"
+
+namespace rf {
+class SceneObject;
+class FpsPlayer;
+class Input;
+}  // namespace rf
+class Enemy_Health;
+class InGameController;
+class Enemy_VahicleController;
+
+class BotPlayer : public rf::Component {
+public:
+    // How well it plays, 0..1 (values outside are clamped).
+    float skill = 1.0f;
+
+    // Figures of the level so far.
+    int shots() const { return shots_; }
+    int hits() const { return hits_; }
+    float damageTaken() const { return damageTaken_; }
+
+    // Reads the starting health and sets the first reaction delay.
+    void OnBegin() override;
+    // One look at the screen and one set of inputs.
+    void OnTick() override;
+    // Lets go of every input it holds.
+    void OnDeactivate() override;
+
+    // Fields for content and the console.
+    static void describe(rf::TypeBuilder<BotPlayer>& t);
+
+private:
+    struct Target {
+        rf::SceneObject* object = nullptr;
+        rf::Vec3 aimPoint{0.0f};
+        float distance = 0.0f;
+        bool vehicle = false;
+    };
+
+    float clampedSkill() const;
+    bool tapIfActive(const char* path);
+    void countFigures(rf::FpsPlayer& player);
+    bool findTarget(rf::FpsPlayer& player, Target& out, int& enemiesNearTarget);
+    bool visible(rf::FpsPlayer& player, const rf::Vec3& from, const rf::Vec3& to, rf::SceneObject* target) const;
+    void aimAt(rf::FpsPlayer& player, rf::Input& in, const rf::Vec3& point, float dt, float& errorDegrees);
+    void releaseAll();
+
+    int shots_ = 0;
+    int hits_ = 0;
+    float damageTaken_ = 0.0f;
+    float lastHitPoints_ = -1.0f;
+    int lastShotTotal_ = -1;
+    std::map<const rf::SceneObject*, float> enemyHealth_;  // last seen health per live enemy
+    rf::Ref<InGameController> game_;                   // the level's outcome and weapons
+    std::vector<Enemy_Health*> soldiers_;               // this frame's soldiers
+    std::vector<Enemy_VahicleController*> vehicles_;    // this frame's enemy vehicles
+
+    const rf::SceneObject* target_ = nullptr;  // the enemy being engaged
+    double reactAt_ = 0.0;          // game time from which it acts on the target
+    double nextTrigger_ = 0.0;      // game time of the next pull of the trigger
+    double nextTap_ = 0.0;          // real time of the next HUD tap
+    double nextGrenade_ = 0.0;      // game time from which another grenade may go
+    double nextWobble_ = 0.0;       // game time the aim's wander is drawn again
+    double nextGlance_ = 0.0;       // game time of the next look for the route arrow
+    rf::Vec2 wobble_{0.0f};         // degrees of aim wander (yaw, pitch)
+    bool fireDown_ = false;
+    bool reloadDown_ = false;
+    bool grenadeDown_ = false;
+    bool tappedToPlay_ = false;
+};
