@@ -424,7 +424,7 @@ void Enemy_Controller::GetAlert() {
         enemyState = EnemyState::IdleState;
         Stop();
         if (Enemy_Master* hub = enemyMaster.get()) hub->CallEventEnemyIdle();
-        startSequence(AgentHideAndHide(), "AgentHideAndHide");
+        startHideAndHide();
         return;
     }
     if (onStartFiring && !isRocketLauncher) {
@@ -607,8 +607,10 @@ rf::Sequence Enemy_Controller::AgentHideAndHide() {
     if ((hub = enemyMaster.get())) hub->CallEventSetDisengage();
     enemyState = EnemyState::IdleState;
     co_await rf::WaitSeconds{drawBetween(AttackDelay, "AttackDelay", 0.0f)};
-    startSequence(AgentHideAndHide(), "AgentHideAndHide");
+    startHideAndHide();
 }
+
+void Enemy_Controller::startHideAndHide() { startSequence(AgentHideAndHide(), "AgentHideAndHide"); }
 
 void Enemy_Controller::engage() {
     if (Enemy_Master* hub = enemyMaster.get()) hub->CallEventEnemyEngage();

@@ -180,6 +180,8 @@ public:
     rf::Sequence AgentAlertBeh();
     // One fire-and-hide pass of a hide-and-fire-only enemy; ends by starting the next.
     rf::Sequence AgentHideAndHide();
+    // Starts the next pass as a new sequence (the running one ends right after).
+    void startHideAndHide();
 
     // The route has ended (shared end test of the walking sequences).
     bool routeEnded() const;

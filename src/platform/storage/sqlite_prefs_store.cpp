@@ -251,6 +251,19 @@ std::string SqlitePrefsStore::defaultPath() {
     return (base / "routefire" / "prefs.sqlite3").string();
 }
 
+namespace {
+
+// `path` with its folder resolved to a real path (unchanged when that cannot be done).
+std::string withRealFolder(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path p(path);
+    std::error_code ec;
+    const fs::path folder = fs::canonical(p.has_parent_path() ? p.parent_path() : fs::path("."), ec);
+    return ec ? path : (folder / p.filename()).string();
+}
+
+}  // namespace
+
 SqlitePrefsStore::OpenResult SqlitePrefsStore::open(std::string& reason) {
     cache_.clear();  // a failed earlier attempt may have loaded part of a bad file
     if (path_.back() == '/') {
@@ -262,7 +275,9 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::open(std::string& reason) {
 
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE |
                 SQLITE_OPEN_NOFOLLOW;
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+    // SQLite's no-follow refuses a link anywhere in the path; only the file itself must not be
+    // one, so it gets the folder's real path (a data folder reached through a link still saves).
+    int rc = sqlite3_open_v2(withRealFolder(path_).c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return corruptCode(rc) ? OpenResult::Corrupt : OpenResult::Failed;

@@ -331,6 +331,21 @@ TEST_F(SqlitePrefsStoreTest, CreatesMissingParentDirectoriesPrivate) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// Only the file itself must not be a link: a data folder reached through one (a home on
+// another disk) is where players keep their saves.
+TEST_F(SqlitePrefsStoreTest, ADirectoryReachedThroughALinkStillPersists) {
+    ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(dir.file("real").c_str(), dir.file("linked").c_str()), 0);
+    const std::string viaLink = dir.file("linked/prefs.sqlite3");
+    {
+        SqlitePrefsStore store(viaLink, log);
+        EXPECT_TRUE(store.persistent());
+        store.setInt("k", 7);
+    }
+    EXPECT_EQ(SqlitePrefsStore(dir.file("real/prefs.sqlite3"), log).getInt("k"), 7);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
 TEST_F(SqlitePrefsStoreTest, FallsBackToMemoryWhenNoFileCanBeOpened) {
     test::writeBytes(dir.file("plainfile"), "x");
     ASSERT_EQ(::mkdir(dir.file("adir").c_str(), 0700), 0);
