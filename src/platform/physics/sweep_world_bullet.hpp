@@ -1,0 +1,40 @@
+#pragma once
+// Internal: the package's Bullet dynamics world. Bullet sweeps every fast body twice a step:
+// once for its predictive contacts, once more to clamp its motion. The second sweep can only
+// find something the first did not when the body's velocity changed in between, when it touches
+// or is near another moving body, or when it had contacts; in every other case this world moves
+// the body without sweeping again, with the same result Bullet would reach.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+namespace rf::physics_detail {
+
+class SweepWorld final : public btDiscreteDynamicsWorld {
+public:
+    SweepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+               btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {}
+
+    // Bodies moved without their second sweep in the last step (tests read it).
+    int lastSkippedSweeps() const { return skipped_; }
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
+
+private:
+    // Marks both bodies of every manifold holding points.
+    void markTouching();
+    void mark(const btCollisionObject* o);
+    // True when the body's clamp sweep, from its pose to `to`, cannot reach past its own
+    // broadphase box (so any moving body it could meet is a broadphase pair of it).
+    static bool sweepInsideOwnBox(const btRigidBody& body, const btVector3& to);
+
+    std::vector<btVector3> velocity_;  // per body, as the predictive sweep saw it
+    std::vector<char> keep_;           // per body: sweep it again
+    int skipped_ = 0;
+};
+
+}  // namespace rf::physics_detail
