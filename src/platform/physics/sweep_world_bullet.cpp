@@ -45,11 +45,13 @@ void SweepWorld::markTouching() {
 void SweepWorld::createPredictiveContacts(btScalar timeStep) {
     const int n = m_nonStaticRigidBodies.size();
     velocity_.resize(std::size_t(n));
+    spin_.resize(std::size_t(n));
     keep_.assign(std::size_t(n), 0);
     for (int i = 0; i < n; ++i) {
         btRigidBody* b = m_nonStaticRigidBodies[i];
         b->setUserIndex3(i);
         velocity_[std::size_t(i)] = b->getLinearVelocity();
+        spin_[std::size_t(i)] = b->getAngularVelocity();
     }
     markTouching();  // contact points the predictive sweeps see
     btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
@@ -104,7 +106,11 @@ void SweepWorld::integrateTransforms(btScalar timeStep) {
         bool own = !keep_[std::size_t(i)] && body->getLinearVelocity() == velocity_[std::size_t(i)];
         btTransform predicted;
         if (own && body->isActive() && !body->isStaticOrKinematicObject()) {
-            body->predictIntegratedTransform(timeStep, predicted);
+            // Same pose, same velocities: the pose Bullet predicted before the sweeps.
+            if (body->getAngularVelocity() == spin_[std::size_t(i)])
+                predicted = body->getInterpolationWorldTransform();
+            else
+                body->predictIntegratedTransform(timeStep, predicted);
             own = sweepInsideOwnBox(*body, predicted.getOrigin());
         } else {
             own = false;

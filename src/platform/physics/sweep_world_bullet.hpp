@@ -33,6 +33,7 @@ private:
     static bool sweepInsideOwnBox(const btRigidBody& body, const btVector3& to);
 
     std::vector<btVector3> velocity_;  // per body, as the predictive sweep saw it
+    std::vector<btVector3> spin_;      // angular velocity, same
     std::vector<char> keep_;           // per body: sweep it again
     int skipped_ = 0;
 };
