@@ -20,6 +20,8 @@
 // step, a query or a body call). Filtering: a broadphase filter drops pairs that can never
 // touch (same object, two static objects); the layer matrix and ignored pairs are checked per
 // step in the near callback, which also frees the manifold of a pair that stopped colliding.
+// The dynamics world is SweepWorld (sweep_world_bullet.hpp), which uses getUserIndex3() of
+// its bodies as their index during a step.
 
 #include <btBulletDynamicsCommon.h>
 
