@@ -73,6 +73,8 @@ struct ColliderSlot {
     ObjectRecord* record = nullptr;
     std::uint64_t serial = 0;  // activation order: identity in pairs, order of results
     ShapeKey key;              // as last built
+    // The collider's concrete type, found once (keys are made for every collider every step).
+    enum class Form : std::uint8_t { Unknown, Box, Sphere, Capsule, Mesh, Other } form = Form::Unknown;
     bool trigger = false;      // as last built
     bool sized = false;        // has a size, so it is in Bullet
     ShapeDims dims;
@@ -202,7 +204,7 @@ private:
     // world. Bullet's predictive contacts (bodies with motion clamping) live until the next
     // step and are not dropped when a body is removed; left alone they would name freed memory.
     void orphanManifolds(const btCollisionObject* o);
-    ShapeKey keyOf(const Collider& c, const Vec3& scale) const;
+    ShapeKey keyOf(ColliderSlot& s, const Vec3& scale) const;
     void applyBodySettings(ObjectRecord& r, bool force);
     btTransform standaloneTransform(const ColliderSlot& s, const ObjectRecord& r) const;
     btTransform bodyTransform(const ObjectRecord& r) const;
@@ -232,6 +234,7 @@ private:
     std::vector<std::unique_ptr<ObjectRecord>> records_;  // in first-activation order
     std::unordered_map<const SceneObject*, ObjectRecord*> byObject_;
     std::vector<ObjectRecord*> dirty_;
+    std::vector<std::pair<int, ObjectRecord*>> writeBack_;  // writeBackBodies' list
     std::uint64_t nextSerial_ = 1;
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
