@@ -12,6 +12,9 @@
 
 #include "platform/physics/sweep_world_bullet.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace rf::physics_detail {
 
 namespace {
@@ -20,6 +23,12 @@ namespace {
 bool movingBody(const btCollisionObject* o) {
     const btRigidBody* b = btRigidBody::upcast(o);
     return b != nullptr && !b->isStaticObject();
+}
+
+bool positiveZero(const btVector3& v) {
+    const float z = 0.0f;
+    return std::memcmp(&v.x(), &z, sizeof z) == 0 && std::memcmp(&v.y(), &z, sizeof z) == 0 &&
+           std::memcmp(&v.z(), &z, sizeof z) == 0;
 }
 
 }  // namespace
@@ -47,11 +56,19 @@ void SweepWorld::createPredictiveContacts(btScalar timeStep) {
     velocity_.resize(std::size_t(n));
     spin_.resize(std::size_t(n));
     keep_.assign(std::size_t(n), 0);
+    gyro_.assign(std::size_t(n), 0);
     for (int i = 0; i < n; ++i) {
         btRigidBody* b = m_nonStaticRigidBodies[i];
         b->setUserIndex3(i);
         velocity_[std::size_t(i)] = b->getLinearVelocity();
         spin_[std::size_t(i)] = b->getAngularVelocity();
+        // No spin and a torque of exactly +0: the solver's torque impulse is +0 and the
+        // gyroscopic impulse it would add is a signed zero, which leaves it +0.
+        if ((b->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) != 0 && !b->isStaticOrKinematicObject() &&
+            b->getAngularVelocity() == btVector3(0, 0, 0) && positiveZero(b->getTotalTorque())) {
+            b->setFlags(b->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+            gyro_[std::size_t(i)] = 1;
+        }
     }
     markTouching();  // contact points the predictive sweeps see
     btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
@@ -59,6 +76,16 @@ void SweepWorld::createPredictiveContacts(btScalar timeStep) {
         mark(m_predictiveManifolds[i]->getBody0());
         mark(m_predictiveManifolds[i]->getBody1());
     }
+}
+
+void SweepWorld::restoreGyro() {
+    const int n = std::min(m_nonStaticRigidBodies.size(), int(gyro_.size()));
+    for (int i = 0; i < n; ++i)
+        if (gyro_[std::size_t(i)] != 0) {
+            btRigidBody* b = m_nonStaticRigidBodies[i];
+            b->setFlags(b->getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        }
+    gyro_.clear();
 }
 
 bool SweepWorld::sweepInsideOwnBox(const btRigidBody& body, const btVector3& to) {
@@ -82,6 +109,7 @@ bool SweepWorld::sweepInsideOwnBox(const btRigidBody& body, const btVector3& to)
 void SweepWorld::integrateTransforms(btScalar timeStep) {
     skipped_ = 0;
     const int n = m_nonStaticRigidBodies.size();
+    restoreGyro();
     if (m_applySpeculativeContactRestitution || n != int(keep_.size())) {
         btDiscreteDynamicsWorld::integrateTransforms(timeStep);
         return;

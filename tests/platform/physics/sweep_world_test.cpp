@@ -16,7 +16,7 @@ namespace {
 
 // A scene with every case the sweeps care about: fast balls in free flight, into a thin wall,
 // crossing each other, crossing a moving kinematic block, and a slow stack resting on the
-// ground under gravity (solver contacts every step).
+// ground under gravity (solver contacts every step), and a tumbling box.
 template <class WorldT>
 struct Scene {
     btDefaultCollisionConfiguration config;
@@ -41,6 +41,11 @@ struct Scene {
         fast({20, 6, 0}, {0, 0, 50});                                                // these two cross
         fast({10, 6, 10}, {50, 0, 0});
         for (int i = 0; i < 3; ++i) add(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), {-30, 0.5f + float(i), -5}, 1);
+        // A long box tumbling in the air: its spin precesses only through the gyroscopic term.
+        btRigidBody* tumbler = add(new btBoxShape(btVector3(0.2f, 0.5f, 1.0f)), {0, 40, -20}, 1);
+        tumbler->setFlags(tumbler->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        tumbler->setGravity(btVector3(0, 0, 0));
+        tumbler->setAngularVelocity(btVector3(3, 1, 2));
     }
     btRigidBody* add(btCollisionShape* shape, const btVector3& at, float mass) {
         shapes.emplace_back(shape);
@@ -104,10 +109,11 @@ TEST(SweepWorld, SweepsABodyAgainWhenAMovingBodyIsNearIt) {
     alone.step(0);
     crowded.step(0);
     // A second fast ball flying beside each free flyer, close enough to share its broadphase
-    // box: the four flyers and their four companions all need their second sweep.
+    // box but too far for the sweeps to meet it: the four flyers and their four companions all
+    // need their second sweep all the same.
     for (int i = 0; i < 4; ++i) {
         const btVector3 at = alone.bodies[7 + i]->getWorldTransform().getOrigin();
-        crowded.fast(at + btVector3(0.15f, 0, 0.3f), {0, 0, 70});
+        crowded.fast(at + btVector3(0.2f, 0, 0.3f), {0, 0, 70});
     }
     alone.step(1);
     crowded.step(1);
