@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
@@ -108,6 +109,24 @@ struct ObjectRecord {
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 scale{1.0f};
     Vec3 stepVelocity{0.0f};  // body velocity before the step (contact relative velocity)
+    // The body's basis as last turned into a rotation, and that rotation: a body that does not
+    // turn (most projectiles) skips the conversion.
+    std::array<btScalar, 9> basis{};
+    Quat basisRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool basisKnown = false;
+    Quat rotationOf(const btMatrix3x3& m) {
+        const std::array<btScalar, 9> now{m[0].x(), m[0].y(), m[0].z(), m[1].x(), m[1].y(),
+                                          m[1].z(), m[2].x(), m[2].y(), m[2].z()};
+        if (!basisKnown || std::memcmp(now.data(), basis.data(), sizeof now) != 0) {
+            btQuaternion q;
+            m.getRotation(q);
+            basis = now;
+            basisRotation = toQuatOf(q);
+            basisKnown = true;
+        }
+        return basisRotation;
+    }
+    static Quat toQuatOf(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
     bool dynamic() const { return rb != nullptr && !kinematic; }
 };

@@ -78,7 +78,7 @@ void BulletPhysics::writeBackBodies() {
         std::stable_sort(bodies.begin(), bodies.end(), shallower);
     for (auto [depth, r] : bodies) {
         const btTransform& bt = r->rb->getWorldTransform();
-        const Quat q = toQuat(bt.getRotation());
+        const Quat q = r->rotationOf(bt.getBasis());
         const Vec3 p = toVec(bt.getOrigin()) - q * r->com;
         if (!isFinite(p) || !isFinite(q)) {
             logOnce(*r, "RigidBody on " + r->object->path() +
