@@ -5,8 +5,9 @@
 // during the step either, so if the first sweep met none of them the second cannot. Only three
 // things differ at the second sweep: the solver may have changed the velocity (compared
 // exactly), bodies integrated earlier in the loop stand at their new poses (so a body that has
-// a moving or kinematic body among its broadphase pairs is swept again), and existing contact points change
-// which objects a sweep considers (a body with contact points before or after is swept again).
+// a moving or kinematic body among its broadphase pairs is swept again), and existing contact
+// points change which objects a sweep considers (a body with contact points before or after is
+// swept again).
 // The broadphase pairs cover every moving body the sweep could reach because the sweep stays
 // inside the body's own broadphase box, which is checked.
 
