@@ -40,32 +40,52 @@ void BulletPhysics::rebuildDirty() {
     rebuilding_.clear();
 }
 
-ShapeKey BulletPhysics::keyOf(const Collider& c, const Vec3& scale) const {
+ShapeKey BulletPhysics::keyOf(ColliderSlot& s, const Vec3& scale) const {
+    using Form = ColliderSlot::Form;
+    const Collider& c = *s.collider;
+    if (s.form == Form::Unknown) {
+        s.form = dynamic_cast<const BoxCollider*>(&c)       ? Form::Box
+                 : dynamic_cast<const SphereCollider*>(&c)  ? Form::Sphere
+                 : dynamic_cast<const CapsuleCollider*>(&c) ? Form::Capsule
+                 : dynamic_cast<const MeshCollider*>(&c)    ? Form::Mesh
+                                                            : Form::Other;
+    }
     ShapeKey k;
     std::size_t n = 0;
     auto put = [&](float f) { k.bits[n++] = bitsOf(f); };
     auto putVec = [&](const Vec3& v) { put(v.x), put(v.y), put(v.z); };
     putVec(scale);
-    if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        putVec(box->center);
-        putVec(box->size);
-    } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-        putVec(sphere->center);
-        put(sphere->radius);
-    } else if (const auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
-        putVec(cap->center);
-        put(cap->radius);
-        put(cap->height);
-        k.bits[n++] = static_cast<std::uint32_t>(cap->direction);
-    } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
-        k.mesh = mesh->mesh.data();
+    switch (s.form) {
+        case Form::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            putVec(box.center);
+            putVec(box.size);
+            break;
+        }
+        case Form::Sphere: {
+            const auto& sphere = static_cast<const SphereCollider&>(c);
+            putVec(sphere.center);
+            put(sphere.radius);
+            break;
+        }
+        case Form::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            putVec(cap.center);
+            put(cap.radius);
+            put(cap.height);
+            k.bits[n++] = static_cast<std::uint32_t>(cap.direction);
+            break;
+        }
+        case Form::Mesh: k.mesh = static_cast<const MeshCollider&>(c).mesh.data(); break;
+        case Form::Unknown:
+        case Form::Other: break;
     }
     k.trigger = c.isTrigger;
     return k;
 }
 
 void BulletPhysics::buildShape(ColliderSlot& s, const Vec3& scale) {
-    s.key = keyOf(*s.collider, scale);
+    s.key = keyOf(s, scale);
     s.trigger = s.collider->isTrigger;
     s.sized = false;
     s.child = -1;

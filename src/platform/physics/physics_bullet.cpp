@@ -20,6 +20,7 @@
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/physics/physics_bullet.hpp"
 #include "platform/physics/sphere_collider.hpp"
+#include "platform/physics/sweep_world_bullet.hpp"
 
 namespace rf::physics_detail {
 
@@ -85,7 +86,7 @@ BulletPhysics::BulletPhysics(World& world) : world_(world) {
     filter_ = std::make_unique<BroadphaseFilter>(*this);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+    dynamics_ = std::make_unique<SweepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(toBt(gravity_));
     // Only active objects get their bounds refreshed each step; placeRecord refreshes the bounds

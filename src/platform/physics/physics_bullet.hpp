@@ -20,11 +20,14 @@
 // step, a query or a body call). Filtering: a broadphase filter drops pairs that can never
 // touch (same object, two static objects); the layer matrix and ignored pairs are checked per
 // step in the near callback, which also frees the manifold of a pair that stopped colliding.
+// The dynamics world is SweepWorld (sweep_world_bullet.hpp), which uses getUserIndex3() of
+// its bodies as their index during a step.
 
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
@@ -71,6 +74,8 @@ struct ColliderSlot {
     ObjectRecord* record = nullptr;
     std::uint64_t serial = 0;  // activation order: identity in pairs, order of results
     ShapeKey key;              // as last built
+    // The collider's concrete type, found once (keys are made for every collider every step).
+    enum class Form : std::uint8_t { Unknown, Box, Sphere, Capsule, Mesh, Other } form = Form::Unknown;
     bool trigger = false;      // as last built
     bool sized = false;        // has a size, so it is in Bullet
     ShapeDims dims;
@@ -106,6 +111,24 @@ struct ObjectRecord {
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 scale{1.0f};
     Vec3 stepVelocity{0.0f};  // body velocity before the step (contact relative velocity)
+    // The body's basis as last turned into a rotation, and that rotation: a body that does not
+    // turn (most projectiles) skips the conversion.
+    std::array<btScalar, 9> basis{};
+    Quat basisRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool basisKnown = false;
+    Quat rotationOf(const btMatrix3x3& m) {
+        const std::array<btScalar, 9> now{m[0].x(), m[0].y(), m[0].z(), m[1].x(), m[1].y(),
+                                          m[1].z(), m[2].x(), m[2].y(), m[2].z()};
+        if (!basisKnown || std::memcmp(now.data(), basis.data(), sizeof now) != 0) {
+            btQuaternion q;
+            m.getRotation(q);
+            basis = now;
+            basisRotation = toQuatOf(q);
+            basisKnown = true;
+        }
+        return basisRotation;
+    }
+    static Quat toQuatOf(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
     bool dynamic() const { return rb != nullptr && !kinematic; }
 };
@@ -202,7 +225,7 @@ private:
     // world. Bullet's predictive contacts (bodies with motion clamping) live until the next
     // step and are not dropped when a body is removed; left alone they would name freed memory.
     void orphanManifolds(const btCollisionObject* o);
-    ShapeKey keyOf(const Collider& c, const Vec3& scale) const;
+    ShapeKey keyOf(ColliderSlot& s, const Vec3& scale) const;
     void applyBodySettings(ObjectRecord& r, bool force);
     btTransform standaloneTransform(const ColliderSlot& s, const ObjectRecord& r) const;
     btTransform bodyTransform(const ObjectRecord& r) const;
@@ -237,6 +260,7 @@ private:
     std::unordered_map<const SceneObject*, ObjectRecord*> byObject_;
     std::vector<ObjectRecord*> dirty_;       // null where a dirty record was dropped
     std::vector<ObjectRecord*> rebuilding_;  // the batch rebuildDirty is working through
+    std::vector<std::pair<int, ObjectRecord*>> writeBack_;  // writeBackBodies' list
     std::uint64_t nextSerial_ = 1;
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};

@@ -53,7 +53,7 @@ void BulletPhysics::syncTransforms() {
         if (!r) continue;
         const Vec3 scale = r->object->transform().lossyScale();
         bool changed = r->body != nullptr && r->body->isKinematic != r->kinematic;
-        for (auto& s : r->slots) changed = changed || keyOf(*s->collider, scale) != s->key;
+        for (auto& s : r->slots) changed = changed || keyOf(*s, scale) != s->key;
         if (changed) markDirty(*r);
     }
     flush();
@@ -71,14 +71,17 @@ void BulletPhysics::syncTransforms() {
 }
 
 void BulletPhysics::writeBackBodies() {
-    std::vector<std::pair<int, ObjectRecord*>> bodies;  // (depth, record)
+    auto& bodies = writeBack_;  // (depth, record); kept between steps to spare the allocation
+    bodies.clear();
     for (auto& r : records_)
         if (r && r->dynamic()) bodies.emplace_back(depthOf(*r->object), r.get());
     // Parents first, so a child body's world pose is not dragged by its parent's later move.
-    std::stable_sort(bodies.begin(), bodies.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto shallower = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(bodies.begin(), bodies.end(), shallower))
+        std::stable_sort(bodies.begin(), bodies.end(), shallower);
     for (auto [depth, r] : bodies) {
         const btTransform& bt = r->rb->getWorldTransform();
-        const Quat q = toQuat(bt.getRotation());
+        const Quat q = r->rotationOf(bt.getBasis());
         const Vec3 p = toVec(bt.getOrigin()) - q * r->com;
         if (!isFinite(p) || !isFinite(q)) {
             logOnce(*r, "RigidBody on " + r->object->path() +

@@ -1,0 +1,125 @@
+// The package's dynamics world leaves out the second sweep of fast bodies where it cannot find
+// anything: the same scene stepped in it and in Bullet's own world must end bit for bit alike.
+
+#include <gtest/gtest.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/sweep_world_bullet.hpp"
+
+namespace rf::physics_detail {
+namespace {
+
+// A scene with every case the sweeps care about: fast balls in free flight, into a thin wall,
+// crossing each other, crossing a moving kinematic block, and a slow stack resting on the
+// ground under gravity (solver contacts every step), and a tumbling box.
+template <class WorldT>
+struct Scene {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    WorldT world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    btRigidBody* kinematic = nullptr;
+
+    Scene() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        add(new btBoxShape(btVector3(50, 0.5f, 50)), {0, -0.5f, 0}, 0);   // ground
+        add(new btBoxShape(btVector3(5, 5, 0.05f)), {0, 5, 20}, 0);       // thin wall
+        kinematic = add(new btBoxShape(btVector3(1, 1, 1)), {-10, 3, 10}, 0);
+        kinematic->setCollisionFlags(kinematic->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        kinematic->setActivationState(DISABLE_DEACTIVATION);
+        for (int i = 0; i < 4; ++i) fast({float(i) * 2 - 3, 5, 0}, {0, 0, 60});      // into the wall
+        for (int i = 0; i < 4; ++i) fast({30 + float(i) * 3, 20, 0}, {0, 0, 70});    // free flight
+        fast({-20, 3, 10}, {60, 0, 0});                                              // across the block
+        fast({20, 6, 0}, {0, 0, 50});                                                // these two cross
+        fast({10, 6, 10}, {50, 0, 0});
+        for (int i = 0; i < 3; ++i) add(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), {-30, 0.5f + float(i), -5}, 1);
+        // A long box tumbling in the air: its spin precesses only through the gyroscopic term.
+        btRigidBody* tumbler = add(new btBoxShape(btVector3(0.2f, 0.5f, 1.0f)), {0, 40, -20}, 1);
+        tumbler->setFlags(tumbler->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        tumbler->setGravity(btVector3(0, 0, 0));
+        tumbler->setAngularVelocity(btVector3(3, 1, 2));
+    }
+    btRigidBody* add(btCollisionShape* shape, const btVector3& at, float mass) {
+        shapes.emplace_back(shape);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        btRigidBody* b = bodies.back().get();
+        b->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        world.addRigidBody(b);
+        return b;
+    }
+    void fast(const btVector3& at, const btVector3& velocity) {
+        btRigidBody* b = add(new btSphereShape(0.1f), at, 0.2f);
+        // Projectiles fly without gravity (with it the solver changes every velocity, so every
+        // body is swept twice, as Bullet does).
+        b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b->setGravity(btVector3(0, 0, 0));
+        b->setLinearVelocity(velocity);
+        b->setCcdMotionThreshold(0.1f);
+        b->setCcdSweptSphereRadius(0.08f);
+    }
+    void step(int i) {
+        btTransform t = kinematic->getWorldTransform();
+        t.setOrigin(btVector3(-10, 3, 10 - 0.1f * float(i)));
+        kinematic->setWorldTransform(t);
+        world.stepSimulation(1.0f / 50, 0, 1.0f / 50);
+    }
+    ~Scene() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+    }
+};
+
+bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, sizeof(float) * 3) == 0; }
+
+TEST(SweepWorld, EndsEveryBodyExactlyWhereBulletsOwnWorldDoes) {
+    Scene<btDiscreteDynamicsWorld> bullet;
+    Scene<SweepWorld> ours;
+    int skipped = 0;
+    for (int i = 0; i < 60; ++i) {
+        bullet.step(i);
+        ours.step(i);
+        skipped += ours.world.lastSkippedSweeps();
+        for (std::size_t k = 0; k < bullet.bodies.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "body " << k << " step " << i);
+            ASSERT_TRUE(sameBits(bullet.bodies[k]->getWorldTransform().getOrigin(),
+                                 ours.bodies[k]->getWorldTransform().getOrigin()));
+            ASSERT_TRUE(sameBits(bullet.bodies[k]->getLinearVelocity(), ours.bodies[k]->getLinearVelocity()));
+            ASSERT_TRUE(sameBits(bullet.bodies[k]->getAngularVelocity(), ours.bodies[k]->getAngularVelocity()));
+        }
+        ASSERT_EQ(bullet.dispatcher.getNumManifolds(), ours.dispatcher.getNumManifolds()) << "step " << i;
+    }
+    EXPECT_GT(skipped, 0) << "the free flights were swept twice every step";
+    // The balls aimed at the wall stopped at it in both worlds (the comparison above is not
+    // one of two worlds that both let them through).
+    EXPECT_LT(ours.bodies[3]->getWorldTransform().getOrigin().z(), 20.0f);
+}
+
+TEST(SweepWorld, SweepsABodyAgainWhenAMovingBodyIsNearIt) {
+    Scene<SweepWorld> alone, crowded;
+    alone.step(0);
+    crowded.step(0);
+    // A second fast ball flying beside each free flyer, close enough to share its broadphase
+    // box but too far for the sweeps to meet it: the four flyers and their four companions all
+    // need their second sweep all the same.
+    for (int i = 0; i < 4; ++i) {
+        const btVector3 at = alone.bodies[7 + i]->getWorldTransform().getOrigin();
+        crowded.fast(at + btVector3(0.2f, 0, 0.3f), {0, 0, 70});
+    }
+    alone.step(1);
+    crowded.step(1);
+    EXPECT_GE(alone.world.lastSkippedSweeps(), 4);
+    EXPECT_EQ(crowded.world.lastSkippedSweeps(), alone.world.lastSkippedSweeps() - 4);
+}
+
+}  // namespace
+}  // namespace rf::physics_detail
