@@ -16,6 +16,7 @@ physics-raycast physics_bench BM_ServiceRaycast BM_RawBulletRaycast
 enemy-routes   enemy_bench  BM_EnemyRoutes          BM_BareAgentRoutes
 projectiles    projectiles_bench BM_ProjectileFlights BM_RawProjectileQueries
 render         render_bench BM_RendererFrame        BM_RawGlLoop
+enemy-combat   combat_bench BM_EnemyCombat          BM_EnemyCombatDisabled
 '
 
 cmake --preset default >/dev/null

@@ -9,8 +9,10 @@
 #include "core/log.hpp"
 #include "core/object.hpp"
 #include "core/random.hpp"
+#include "core/value.hpp"
 #include "core/world.hpp"
 #include "enemy/enemy_master.hpp"
+#include "platform/ai/ai.hpp"
 #include "platform/render/render.hpp"
 
 namespace {
@@ -25,6 +27,17 @@ enum Warning : std::uint32_t {
     kMissingWaypoint = 1u << 5,
     kEmptyRoute = 1u << 6,
     kBadFireDelay = 1u << 7,
+    kEmptyScript = 1u << 8,
+    kNoLauncher = 1u << 9,
+    kNoBullet = 1u << 10,
+    kNoTarget = 1u << 11,
+    kNoCoverRoute = 1u << 12,
+    kNoMuzzle = 1u << 13,
+    kEndlessPhase = 1u << 14,
+    kReversedPausedTime = 1u << 15,
+    kReversedAttackDelay = 1u << 16,
+    kReversedFireDelay = 1u << 17,
+    kNoBulletComponent = 1u << 18,
 };
 
 constexpr const char* kPrefix = "Enemy_Controller: ";
@@ -51,11 +64,40 @@ void Enemy_Controller::OnBegin() {
 
 void Enemy_Controller::OnTick() {
     if (loopType != LoopType::AI) return;
-    if (!isFiring && !RocketLauncher) {
-        if (rf::SceneObject* flash = BulletMuzzle.get())
-            if (auto* r = flash->getComponent<rf::MeshRenderer>()) r->setEnabled(false);
-    }
     Enemy_Master* hub = enemyMaster.get();
+    const float dt = world().time().deltaTime;
+    if (!isRocketLauncher) {
+        if (ReloadAnim) {
+            setMuzzleFlash(false);
+            if (hub) hub->CallEventEnemyFire(false);
+            reloadTime += dt;
+            if (reloadTime > ReloadDelay) {
+                ReloadAnim = false;
+                reloadTime = 0.0f;
+            }
+        } else if (isFiring) {
+            TimeToFire += dt;
+            if (TimeToFire > FireRate) {
+                // The remainder is dropped: the next bullet waits a whole FireRate again.
+                TimeToFire = 0.0f;
+                StartFiring();
+                setMuzzleFlash(true);
+                if (CanReload) {
+                    fireClip -= 1;
+                    if (fireClip <= 0) {
+                        ReloadAnim = true;
+                        fireClip = totalClip;
+                        if (hub) hub->CallEventEnemyReload();
+                    }
+                }
+            } else {
+                setMuzzleFlash(false);  // the flash shows for one frame per bullet
+            }
+        } else if (hub) {
+            hub->CallEventEnemyFire(false);
+        }
+    }
+    if (!isFiring && !RocketLauncher) setMuzzleFlash(false);
     switch (enemyState) {
     case EnemyState::Shooting:
         RotateTowardTarget();
@@ -376,6 +418,8 @@ rf::Sequence Enemy_Controller::ReachedEnd() {
 void Enemy_Controller::GetAlert() {
     if (isEnemyAert) return;
     isEnemyAert = true;
+    if (target() == nullptr)
+        warnOnce(kNoTarget, object().path() + " has no Target and there is no object tagged \"Player\"; it fires at nothing");
     if (isHideAndFireOnly) {
         enemyState = EnemyState::IdleState;
         Stop();
@@ -392,6 +436,16 @@ void Enemy_Controller::GetAlert() {
     }
     Stop();
     moveToPath = true;
+    rf::PathContainer* cover = AttackingPoints.get();
+    if (loopType == LoopType::AI && (cover == nullptr || cover->points().empty())) {
+        // Without cover points it still fights: the cycle runs where it stands.
+        warnOnce(kNoCoverRoute, object().path() + " has no cover route (AttackingPoints); it fights where it stands");
+        walkingPints = AttackingPoints;
+        waypoints.clear();
+        moveToPath = false;
+        startSequence(AgentMove(), "AgentMove");
+        return;
+    }
     walkingPints = AttackingPoints;
     StartMove();
 }
@@ -403,11 +457,46 @@ void Enemy_Controller::SetEnemytoDefualtState() {
     enemyState = EnemyState::Walking;
 }
 
+void Enemy_Controller::StartFiring() {
+    if (Enemy_Master* hub = enemyMaster.get()) hub->CallEventEnemyFire(true);
+    rf::SceneObject* muzzle = bulletSpawn.get();
+    if (muzzle == nullptr)
+        warnOnce(kNoMuzzle, object().path() + " has no bulletSpawn; its shots leave from its own position");
+    const rf::Vec3 from = muzzle ? muzzle->transform().position() : transform().position();
+    rf::SceneObject* aimAt = target();
+    rf::Quat aim = muzzle ? muzzle->transform().rotation() : transform().rotation();
+    if (aimAt != nullptr) {
+        const rf::Vec3 to = aimAt->transform().position() - from;
+        if (glm::length(to) > 1e-6f) aim = rf::lookRotation(glm::normalize(to), rf::kUp);
+    }
+    rf::Random& rand = world().random();
+    const float rx = rand.range(-inaccuracy, inaccuracy);
+    const float ry = rand.range(-inaccuracy, inaccuracy);
+    fireRotation = aim * rf::eulerToQuat(rf::Vec3(rx, ry, 0.0f));
+    if (isRocketLauncher) return;
+    if (aimAt == nullptr) return;  // logged at the alert: no shot at nothing
+    if (bulletObject.empty()) {
+        warnOnce(kNoBullet, object().path() + " has no bulletObject; its rifle fires nothing");
+        return;
+    }
+    rf::SceneObject* bullet = world().spawn(bulletObject, from, fireRotation);
+    if (bullet == nullptr) {
+        warnOnce(kNoBullet, object().path() + ": its bulletObject does not spawn; its rifle fires nothing");
+        return;
+    }
+    if (auto* b = bullet->getComponent<rf::AiBullet>()) {
+        b->damage = Damage;
+        b->owner = rf::Ref<rf::SceneObject>(&object());
+    } else {
+        warnOnce(kNoBulletComponent, object().path() + ": its bulletObject has no AiBullet; its bullets hurt nobody");
+    }
+}
+
 void Enemy_Controller::RotateTowardTarget() {
-    rf::SceneObject* target = Target.get();
-    if (target == nullptr) return;
+    rf::SceneObject* aimAt = target();
+    if (aimAt == nullptr) return;
     rf::Transform& self = transform();
-    const rf::Vec3 to = target->transform().position() - self.position();
+    const rf::Vec3 to = aimAt->transform().position() - self.position();
     if (isRocketLauncher) {
         if (glm::length(to) > 1e-6f) self.setRotation(rf::lookRotation(glm::normalize(to)));
         return;
@@ -425,6 +514,8 @@ void Enemy_Controller::CanCrouching(int i) {
 
 void Enemy_Controller::StateCheck() {
     if (Hide_And_Fire.empty()) {
+        // Without a script it still fires and moves on at every cover point.
+        warnOnce(kEmptyScript, object().path() + ": Hide_And_Fire is empty; it fires and moves on at every cover point");
         hideAndFire = 0;
         return;
     }
@@ -445,17 +536,115 @@ rf::Sequence Enemy_Controller::WaitInCover() {
 }
 
 rf::Sequence Enemy_Controller::AgentAlertBeh() {
-    // Placeholder until the cover cycle lands: the enemy holds its cover point.
+    StateCheck();
     OnWaypointChange(currentPoint);
     co_await rf::EndOfFrame{};
+
+    // The firing phase.
+    if (isRocketLauncher) {
+        engage();
+        co_await fireRocket();
+    } else {
+        const float phase = drawBetween(FireDelay, "FireDelay", 1.0f);
+        if (phase <= 0.0f)
+            warnOnce(kEndlessPhase, object().path() + ": a FireDelay draw of " + rf::formatFloat(phase) +
+                                        " s starts no end of the firing phase; it keeps firing");
+        Pause(phase);
+        engage();
+        while (waiting) co_await rf::WaitSeconds{0.1f};
+    }
+    isFiring = false;
+
+    if (hideAndFire == 1) {
+        co_await hide();
+        engage();
+        if (isRocketLauncher) co_await fireRocket();
+        else co_await rf::WaitSeconds{drawBetween(FireDelay, "FireDelay", 1.0f)};
+        StateCheck();
+        isFiring = false;
+        if (hideAndFire == 1) {
+            co_await hide();
+            startSequence(AgentAlertBeh(), "AgentAlertBeh");
+            co_return;
+        }
+    }
+    if (hideAndFire == 0) {
+        if (Enemy_Master* hub = enemyMaster.get()) hub->CallEventSetDisengage();
+        CanCrouching(0);
+        enemyState = EnemyState::Running;
+        const int n = length();
+        if (n > 0) {
+            const int next = (PingPongWhileAttack && repeat) ? currentPoint - 1 : currentPoint + 1;
+            currentPoint = std::clamp(next, 0, n - 1);
+            setDestinationTo(currentPoint);
+            co_await WaitForDestination();
+        }
+    }
+    if (hideAndFire == 2) co_await hide();
+
+    if (length() > 0 && routeEnded()) startSequence(ReachedEnd(), "ReachedEnd");
+    else startSequence(AgentAlertBeh(), "AgentAlertBeh");
 }
 
 rf::Sequence Enemy_Controller::AgentHideAndHide() {
-    // Placeholder until the fire-and-hide cycle lands: the alert delay, then the enemy holds.
     if (isEnemyAert && WaitForAlert) {
         co_await rf::WaitSeconds{AlertTime};
         WaitForAlert = false;
     }
+    Enemy_Master* hub = enemyMaster.get();
+    if (hub) {
+        hub->CallEventEnemyEngage();
+        hub->CallEventEnemyCrouching(false);
+    }
+    enemyState = EnemyState::Shooting;
+    isFiring = true;
+    if (isRocketLauncher) co_await fireRocket();
+    else co_await rf::WaitSeconds{drawBetween(FireDelay, "FireDelay", 1.0f)};
+
+    isFiring = false;
+    if ((hub = enemyMaster.get())) hub->CallEventEnemyCrouching(true);
+    co_await rf::WaitSeconds{0.2f};
+    if ((hub = enemyMaster.get())) hub->CallEventSetDisengage();
+    enemyState = EnemyState::IdleState;
+    co_await rf::WaitSeconds{drawBetween(AttackDelay, "AttackDelay", 0.0f)};
+    startSequence(AgentHideAndHide(), "AgentHideAndHide");
+}
+
+void Enemy_Controller::engage() {
+    if (Enemy_Master* hub = enemyMaster.get()) hub->CallEventEnemyEngage();
+    CanCrouching(hideAndFire);
+    enemyState = EnemyState::Shooting;
+    isFiring = true;
+}
+
+rf::Sequence Enemy_Controller::fireRocket() {
+    co_await rf::WaitSeconds{1.0f};
+    if (Enemy_Master* hub = enemyMaster.get()) hub->CallEventEnemyRocketLauncher();
+    co_await rf::WaitSeconds{0.2f};
+    if (WS_WeaponLauncher* launcher = RocketLauncher.get()) {
+        launcher->Shoot();  // the launcher aims along its own axis; the body faces the target
+    } else {
+        warnOnce(kNoLauncher, object().path() + " is a rocket enemy without a RocketLauncher; it fires nothing");
+    }
+    co_await rf::WaitSeconds{2.0f};
+}
+
+rf::Sequence Enemy_Controller::hide() {
+    enemyState = EnemyState::IdleState;
+    if (Enemy_Master* hub = enemyMaster.get()) hub->CallEventEnemyCrouching(true);
+    co_await rf::WaitSeconds{0.2f};
+    if (Enemy_Master* hub = enemyMaster.get()) hub->CallEventSetDisengage();
+    co_await rf::WaitSeconds{drawBetween(AttackDelay, "AttackDelay", 0.0f)};
+}
+
+void Enemy_Controller::setMuzzleFlash(bool on) {
+    if (rf::SceneObject* flash = BulletMuzzle.get())
+        if (auto* r = flash->getComponent<rf::MeshRenderer>()) r->setEnabled(on);
+}
+
+rf::SceneObject* Enemy_Controller::target() {
+    if (!Target) Target = world().findWithTag("Player");
+    return Target.get();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -494,14 +683,23 @@ int Enemy_Controller::indexFromName(const std::string& name) {
 }
 
 float Enemy_Controller::drawBetween(const std::vector<float>& range, const char* field, float fallback) {
+    const std::string_view name(field);
     if (range.size() < 2) {
-        const std::uint32_t bit = std::string_view(field) == "PausedTime"    ? kBadPausedTime
-                                  : std::string_view(field) == "AttackDelay" ? kBadAttackDelay
-                                                                             : kBadFireDelay;
-        warnOnce(bit, object().path() + ": " + field + " needs two values [min, max]; the step is skipped");
+        const std::uint32_t bit = name == "PausedTime" ? kBadPausedTime : name == "AttackDelay" ? kBadAttackDelay : kBadFireDelay;
+        warnOnce(bit, object().path() + ": " + field + " needs two values [min, max]; " +
+                          (fallback > 0.0f ? "its phases last " + rf::formatFloat(fallback) + " s" : "the step is skipped"));
         return fallback;
     }
-    return world().random().range(range[0], range[1]);
+    float lo = range[0];
+    float hi = range[1];
+    if (lo > hi) {
+        const std::uint32_t bit = name == "PausedTime"    ? kReversedPausedTime
+                                  : name == "AttackDelay" ? kReversedAttackDelay
+                                                          : kReversedFireDelay;
+        warnOnce(bit, object().path() + ": " + field + " has its min above its max; they are read the other way round");
+        std::swap(lo, hi);
+    }
+    return world().random().range(lo, hi);
 }
 
 rf::NavAgent* Enemy_Controller::liveAgent() {
@@ -596,6 +794,7 @@ void Enemy_Controller::describe(rf::TypeBuilder<Enemy_Controller>& t) {
     t.method("ReachedEnd", &C::ReachedEnd);
     t.method("GetAlert", &C::GetAlert);
     t.method("SetEnemytoDefualtState", &C::SetEnemytoDefualtState);
+    t.method("StartFiring", &C::StartFiring);
     t.method("RotateTowardTarget", &C::RotateTowardTarget);
     t.method("CanCrouching", &C::CanCrouching);
     t.method("StateCheck", &C::StateCheck);

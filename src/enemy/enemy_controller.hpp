@@ -14,12 +14,20 @@
 // destination: an unreachable waypoint holds the enemy there for good. Per-waypoint actions
 // (`events`, by route index) run at every waypoint reached and at the route's end.
 //
-// The alert switches the route to the cover route (AttackingPoints) and runs to its first
-// point; what an alerted enemy does there (the cover cycle, firing) is the combat half, whose
-// settings are declared here so content can set them.
+// Combat (loop type AI only): the alert switches the route to the cover route
+// (AttackingPoints) and runs to its first point; there the cover cycle AgentAlertBeh plays the
+// enemy's Hide_And_Fire script, one value per pass, read cyclically:
+//   0 stand up and run on to the next cover point      1 hide, fire again, read the next value
+//   2 hide here, then the next pass                    3 fire crouching; other: fire standing
+// Firing phases last r(FireDelay) (rifles: bullets every FireRate from the per-frame step, with
+// clip and reload) or fire one rocket through RocketLauncher; hiding phases last r(AttackDelay).
+// A hide-and-fire-only enemy never moves after its alert (AgentHideAndHide). Every random draw
+// comes from the World's seeded random, so a run repeats for the same seed.
 //
-// Content faults (no route, PausedTime without two values, random-route waypoints not named
-// "Waypoint N", no NavAgent) log one line naming the enemy; the enemy stands or skips that step.
+// Content faults (no route, PausedTime, FireDelay or AttackDelay without two values or with min
+// above max, an empty Hide_And_Fire, a rocket enemy without a launcher, no bullet template, no
+// target, no cover route, random-route waypoints not named "Waypoint N", no NavAgent) log one
+// line naming the enemy; the enemy skips that step and keeps to what it can do.
 
 #include <cstdint>
 #include <string>
@@ -34,6 +42,7 @@
 #include "core/spawn_template.hpp"
 #include "platform/navigation/navigation.hpp"
 #include "platform/waypoints/waypoints.hpp"
+#include "weapons/ws_weapon_launcher.hpp"
 
 namespace rf {
 class SceneObject;
@@ -66,12 +75,12 @@ public:
     float WalkSpeed = 1.0f;       // NavAgent speed while walking
     float RunningSpeed = 4.0f;    // NavAgent speed while running
 
-    // ---- combat settings (content; their behaviour is the combat half) ----
+    // ---- combat settings (content) ----
     float FireRate = 0.09f;       // seconds between two bullets
     float ReloadDelay = 1.5f;     // seconds a reload lasts
     int fireClip = 5;             // bullets left in the clip (content sets the clip size)
     bool isRocketLauncher = false;  // fires rockets through RocketLauncher instead of bullets
-    rf::Ref<rf::Component> RocketLauncher;  // the weapon launcher of a rocket enemy
+    rf::Ref<WS_WeaponLauncher> RocketLauncher;  // the weapon launcher of a rocket enemy
     rf::SpawnTemplate bulletObject;         // bullet spawned per shot
     float Damage = 4.0f;          // damage carried by each bullet
     float inaccuracy = 1.0f;      // largest aim error per axis, degrees
@@ -109,7 +118,8 @@ public:
     void OnCreate() override;
     // Copies the clip size, starts the route when onStart, sets the speed of the state.
     void OnBegin() override;
-    // Loop type AI: walking states raise EventEnemyWalking (the animation's speed follows).
+    // Loop type AI: rifle bullets, clip and reload, the muzzle flash, turning toward the target;
+    // walking states raise EventEnemyWalking (the animation's speed follows).
     void OnTick() override;
 
     // ---- route operations ----
@@ -155,6 +165,9 @@ public:
     void SetEnemytoDefualtState();
     // The enemy is alerted.
     bool isAlerted() const { return isEnemyAert; }
+    // One shot: raises EventEnemyFire(true) and aims at the target with a random error of up
+    // to `inaccuracy` degrees per axis; rifles spawn a bullet carrying Damage along that aim.
+    void StartFiring();
     // Turns toward the target (rockets: at once, pitch included; rifles: smoothly, level).
     void RotateTowardTarget();
     // Raises EventEnemyCrouching with (i == 3).
@@ -163,9 +176,9 @@ public:
     void StateCheck();
     // Hides at the first cover point, then starts the cover cycle.
     rf::Sequence WaitInCover();
-    // The cover cycle of an alerted enemy (placeholder: it holds its cover point).
+    // One pass of the cover cycle at the current cover point; ends by starting the next.
     rf::Sequence AgentAlertBeh();
-    // The fire-and-hide cycle of a hide-and-fire-only enemy (placeholder: it holds its place).
+    // One fire-and-hide pass of a hide-and-fire-only enemy; ends by starting the next.
     rf::Sequence AgentHideAndHide();
 
     // The route has ended (shared end test of the walking sequences).
@@ -184,7 +197,18 @@ private:
     // The route index a "Waypoint N" name stands for; -1 when it is not of that form.
     static int indexFromName(const std::string& name);
     // A uniform draw in [range[0], range[1]]; `fallback` (logged once) without two values.
+    // Min above max is logged once and drawn between them the other way round.
     float drawBetween(const std::vector<float>& range, const char* field, float fallback);
+    // "Engage": EventEnemyEngage, crouch by the script value, Shooting, isFiring.
+    void engage();
+    // The rocket of a firing phase: 1 s, EventEnemyRocketLauncher, 0.2 s, Shoot, 2 s.
+    rf::Sequence fireRocket();
+    // The hide of a cover pass: IdleState, crouch, 0.2 s, disengage, r(AttackDelay).
+    rf::Sequence hide();
+    // Switches the muzzle flash's renderer.
+    void setMuzzleFlash(bool on);
+    // The target, looked up again by the "Player" tag while it is empty.
+    rf::SceneObject* target();
     rf::NavAgent* liveAgent();
     void warnOnce(std::uint32_t bit, const std::string& message);
     // Bound "SetPath": the PathContainer of the object at a world path.

@@ -4,7 +4,8 @@
 //
 // Scenes (tests/fixtures/enemy/scenes): GamePlay_Final_2 is the gameplay level whose waves are
 // real soldiers (wave 0: SoldierA at (0, 0, 10) and SoldierB at (6, 0, 10)); EnemyRoutes holds one
-// soldier per loop type on a navmesh (see its header comment).
+// soldier per loop type on a navmesh (see its header comment). The combat fixtures
+// (tests/fixtures/combat) hold the firefight level and the sensing level.
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,10 @@ namespace enemy_test {
 
 class EnemyTest : public ::testing::Test {
 protected:
-    EnemyTest() {
+    // `fixture`: the folder under tests/fixtures whose content is loaded.
+    explicit EnemyTest(const std::string& fixture = "enemy") {
         rf::app::RunOptions options;
-        options.contentDir = ROUTEFIRE_TEST_DIR "/fixtures/enemy";
+        options.contentDir = ROUTEFIRE_TEST_DIR "/fixtures/" + fixture;
         options.prefsPath = dir_.file("prefs.sqlite3");
         options.seed = 7;
         runtime_ = std::make_unique<rf::app::Runtime>(options);
