@@ -169,7 +169,8 @@ std::vector<std::string> ContentLibrary::checkAll() {
         return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
     };
     for (const auto& p : files) {
-        const std::string rel = fs::relative(p, dir_).generic_string();
+        // Lexical: fs::relative follows links, and a linked file would be named after its target.
+        const std::string rel = p.lexically_relative(dir_).generic_string();
         if (endsWith(rel, ".scene.json") && rel.rfind("scenes/", 0) == 0) {
             const std::string name = rel.substr(7, rel.size() - 7 - 11);
             parseScene(name, errors);

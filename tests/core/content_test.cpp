@@ -309,6 +309,21 @@ TEST_F(ContentTest, CheckAllReportsEveryBrokenFile) {
     EXPECT_NE(errors[2].find("scenes/Bad.scene.json: /objects/0/components/0/type"), std::string::npos);
 }
 
+// Test content often links shared files in from elsewhere; a linked file is checked under the
+// name it has inside the content directory, not where its target lives.
+TEST_F(ContentTest, CheckAllNamesLinkedFilesByTheirPlaceInTheContent) {
+    const fs::path shared = content.root.string() + "-shared";
+    fs::create_directories(shared);
+    std::ofstream(shared / "Good.scene.json") << kGoodScene;
+    std::ofstream(shared / "Bad.scene.json") << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+    fs::create_symlink(shared / "Good.scene.json", content.root / "scenes/Linked.scene.json");
+    fs::create_symlink(shared / "Bad.scene.json", content.root / "scenes/LinkedBad.scene.json");
+    auto errors = makeWorld().content().checkAll();
+    fs::remove_all(shared);
+    ASSERT_EQ(errors.size(), 1u) << errors[0];
+    EXPECT_EQ(errors[0].rfind("scenes/LinkedBad.scene.json: /objects/0/components/0/type", 0), 0u) << errors[0];
+}
+
 namespace {
 // Counts its constructions: checking content must build none (it runs on the loader thread,
 // and constructors are free to touch the World).
