@@ -338,6 +338,23 @@ TEST_F(ContentTest, CheckAllReportsEveryBrokenFile) {
     EXPECT_NE(errors[2].find("scenes/Bad.scene.json: /objects/0/components/0/type"), std::string::npos);
 }
 
+// A linked file is reported under the name it has inside the content directory, not where its
+// target lives; a link leading out of the content is refused, whatever it points at.
+TEST_F(ContentTest, CheckAllNamesLinkedFilesByTheirPlaceInTheContent) {
+    const fs::path shared = content.root.string() + "-shared";
+    fs::create_directories(shared);
+    std::ofstream(shared / "Good.scene.json") << kGoodScene;
+    std::ofstream(shared / "Bad.scene.json") << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+    fs::create_symlink(shared / "Good.scene.json", content.root / "scenes/Linked.scene.json");
+    fs::create_symlink(shared / "Bad.scene.json", content.root / "scenes/LinkedBad.scene.json");
+    auto errors = makeWorld().content().checkAll();
+    fs::remove_all(shared);
+    ASSERT_EQ(errors.size(), 2u) << (errors.empty() ? "" : errors[0]);
+    EXPECT_EQ(errors[0].rfind("scenes/Linked.scene.json: ", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1].rfind("scenes/LinkedBad.scene.json: ", 0), 0u) << errors[1];
+    for (const std::string& e : errors) EXPECT_NE(e.find("leads outside the content directory"), std::string::npos) << e;
+}
+
 namespace {
 // Counts its constructions: checking content must build none (it runs on the loader thread,
 // and constructors are free to touch the World).

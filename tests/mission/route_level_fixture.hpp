@@ -20,12 +20,16 @@
 #include "platform/input/input.hpp"
 #include "platform/navigation/navigation.hpp"
 #include "platform/physics/physics.hpp"
+#include "support/content_overlay.hpp"
 #include "ui/in_game_ui_controller.hpp"
 
 namespace mission_test {
 
 class RouteLevelTest : public ::testing::Test {
 protected:
+    // The shipped content with the route level's scenes over it.
+    rf::test::ContentOverlay content_{ROUTEFIRE_TEST_DIR "/fixtures/player"};
+
     RouteLevelTest() {
         registerGameTypes();
         rf::registerPhysicsTypes(rf::TypeRegistry::global());
@@ -36,7 +40,7 @@ protected:
     // Loads the level; time stays frozen until tap().
     void SetUp() override {
         rf::WorldOptions options;
-        options.contentDir = ROUTEFIRE_TEST_DIR "/fixtures/player";
+        options.contentDir = content_.path();
         options.prefs = &prefs;
         world_ = std::make_unique<rf::World>(options);
         rf::installAudio(*world_, std::make_unique<rf::NullAudioDevice>());
