@@ -244,7 +244,16 @@ void WidgetPainter::paintCanvases(World&, Ui& ui, ImDrawList& dl, Vec2 pointer, 
             Vec4 c = text->color;
             c.a *= el.alpha;
             const float scale = RectTransform::frameOf(*o).scale.y;
-            drawText(dl, font_, float(text->fontSize) * scale, b, text->alignment, text->text, colour(c), true);
+            const float size = float(text->fontSize) * scale;
+            // Light text gets a dark drop shadow: HUD labels stand over a bright sky as well as
+            // over the menus' dark panels.
+            const float luminance = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+            if (luminance > 0.5f) {
+                const float offset = std::max(1.0f, std::round(size / 24.0f));
+                const Box2 shadow{ImVec2(b.min.x + offset, b.min.y + offset), ImVec2(b.max.x + offset, b.max.y + offset)};
+                drawText(dl, font_, size, shadow, text->alignment, text->text, colour({0.0f, 0.0f, 0.0f, 0.75f * c.a}), true);
+            }
+            drawText(dl, font_, size, b, text->alignment, text->text, colour(c), true);
         }
     }
 }

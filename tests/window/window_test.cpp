@@ -374,6 +374,23 @@ TEST_F(WindowTest, TextsBreakBetweenWordsToTheirRectangle) {
     EXPECT_GT(p.countBright(560, 45, 720, 75, 0.5f), 50) << "the long word";
 }
 
+// Light text casts a dark shadow, so that it reads over a bright view.
+TEST_F(WindowTest, LightTextCastsADarkShadowOverABrightField) {
+    const Outcome r = play("frames 2\nquit\n", {"--scene", "TextOverSky"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture p(shot());
+    ASSERT_TRUE(p.loaded());
+    EXPECT_TRUE(near(p.at(20, 20), {0.7f, 0.7f, 0.7f}, 0.02f)) << "the field";
+    // The label's box: x 340..940, y 310..410. White ink, and dark pixels right below and
+    // right of it (y grows upwards here) where the field would otherwise show.
+    EXPECT_GT(p.countBright(340, 310, 940, 410, 0.95f), 200) << "the white ink";
+    int shadow = 0;
+    for (int y = 310; y < 410; ++y)
+        for (int x = 340; x < 942; ++x)
+            if (p.at(x, y).g < 0.4f && p.at(x - 2, y + 2).g > 0.95f) ++shadow;
+    EXPECT_GT(shadow, 100) << "dark pixels just right of and below the ink";
+}
+
 // The range with keyboard and mouse: walk forward, turn, fire.
 TEST_F(WidgetWindowTest, TheRangeIsWalkedAimedAndShotWithKeyboardAndMouse) {
     const Outcome r = play(
