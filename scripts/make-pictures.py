@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Writes the house adverts' pictures into content/textures/ by simple drawing (no third-party
+art): a sky, a horizon, a silhouette and a title in a blocky pixel font. Deterministic: the
+same script writes the same bytes. Run from anywhere: scripts/make-pictures.py
+
+Each picture is 480 x 270 RGB (16:9, the advert's frame), drawn scaled up by the window."""
+import os
+import struct
+import zlib
+
+W, H = 480, 270
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "textures")
+
+# 5 x 7 capitals, one string of five bits per row.
+GLYPHS = {
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "G": ["01111", "10000", "10000", "10111", "10001", "10001", "01111"],
+    "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
+    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    " ": ["00000"] * 7,
+}
+
+
+class Picture:
+    def __init__(self):
+        self.px = [[(0, 0, 0)] * W for _ in range(H)]
+
+    def rect(self, x0, y0, x1, y1, c):
+        for y in range(max(0, y0), min(H, y1)):
+            row = self.px[y]
+            for x in range(max(0, x0), min(W, x1)):
+                row[x] = c
+
+    def gradient(self, y0, y1, top, bottom):
+        for y in range(y0, y1):
+            t = (y - y0) / max(1, y1 - y0 - 1)
+            c = tuple(int(a + (b - a) * t) for a, b in zip(top, bottom))
+            self.rect(0, y, W, y + 1, c)
+
+    def text(self, s, y, scale, c, shadow=(0, 0, 0)):
+        width = len(s) * 6 * scale - scale
+        x = (W - width) // 2
+        for dx, dy, colour in ((scale // 2 or 1, scale // 2 or 1, shadow), (0, 0, c)):
+            for i, ch in enumerate(s):
+                for r, bits in enumerate(GLYPHS[ch]):
+                    for k, b in enumerate(bits):
+                        if b == "1":
+                            gx = x + i * 6 * scale + k * scale + dx
+                            gy = y + r * scale + dy
+                            self.rect(gx, gy, gx + scale, gy + scale, colour)
+
+    def write(self, name):
+        raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in self.px)
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)) +
+               chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        path = os.path.join(OUT, name)
+        with open(path, "wb") as f:
+            f.write(png)
+        print(f"wrote {os.path.relpath(path)} ({len(png)} bytes)")
+
+
+def play_now(p):
+    # The call to action: a green band with its caption.
+    p.rect(165, 214, 315, 250, (46, 158, 77))
+    p.text("PLAY NOW", 222, 3, (255, 255, 255), (20, 70, 35))
+
+
+def tank_strike():
+    p = Picture()
+    p.gradient(0, 170, (235, 120, 50), (250, 200, 110))  # dusk
+    p.rect(0, 170, W, H, (70, 58, 40))                      # desert floor
+    p.rect(0, 168, W, 172, (40, 32, 22))
+    # The tank: tracks, hull, turret and barrel.
+    dark = (35, 38, 30)
+    p.rect(140, 150, 340, 172, dark)
+    for x in range(148, 336, 22):
+        p.rect(x, 154, x + 14, 168, (70, 72, 60))
+    p.rect(155, 128, 325, 150, (60, 66, 48))
+    p.rect(200, 108, 280, 128, (55, 60, 44))
+    p.rect(280, 114, 395, 121, dark)
+    p.text("TANK STRIKE", 30, 5, (255, 236, 170))
+    play_now(p)
+    p.write("house_ad_tank_strike.png")
+
+
+def sniper_ridge():
+    p = Picture()
+    p.gradient(0, 180, (40, 70, 120), (140, 175, 210))  # morning sky
+    # Ridges, far to near.
+    for i, (h, c) in enumerate(((150, (80, 100, 120)), (175, (55, 75, 70)), (200, (35, 50, 40)))):
+        for x in range(W):
+            top = h - int(24 * abs(((x + i * 97) % 160) - 80) / 80)
+            p.rect(x, top, x + 1, H, c)
+    # The scope's reticle over the near ridge.
+    cx, cy, r = 350, 130, 42
+    ring = (15, 15, 15)
+    for y in range(cy - r - 3, cy + r + 4):
+        for x in range(cx - r - 3, cx + r + 4):
+            d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+            if r - 3 <= d <= r:
+                p.rect(x, y, x + 1, y + 1, ring)
+    p.rect(cx - r, cy - 1, cx + r, cy + 1, ring)
+    p.rect(cx - 1, cy - r, cx + 1, cy + r, ring)
+    p.rect(cx - 3, cy - 3, cx + 3, cy + 3, (220, 40, 40))
+    p.text("SNIPER RIDGE", 30, 5, (255, 255, 255))
+    play_now(p)
+    p.write("house_ad_sniper_ridge.png")
+
+
+if __name__ == "__main__":
+    os.makedirs(OUT, exist_ok=True)
+    tank_strike()
+    sniper_ridge()
