@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the house adverts' pictures into content/textures/ by simple drawing (no third-party
-art): a sky, a horizon, a silhouette and a title in a blocky pixel font. Deterministic: the
-same script writes the same bytes. Run from anywhere: scripts/make-pictures.py
+"""Writes the game's pictures into content/textures/ by simple drawing (no third-party art):
+the house adverts (a sky, a horizon, a silhouette and a title in a blocky pixel font) and the
+settings panel's on and off faces of the music and sound buttons. Deterministic: the same
+script writes the same bytes. Run from anywhere: scripts/make-pictures.py
 
-Each picture is 480 x 270 RGB (16:9, the advert's frame), drawn scaled up by the window."""
+An advert is 480 x 270 RGB (16:9, its frame), drawn scaled up by the window. A button face
+is drawn under the button's colour, which tints it: "on" is plain white (the button's own
+colour), "off" a dark face crossed by a lighter slash."""
 import os
 import struct
 import zlib
@@ -33,20 +36,21 @@ GLYPHS = {
 
 
 class Picture:
-    def __init__(self):
-        self.px = [[(0, 0, 0)] * W for _ in range(H)]
+    def __init__(self, w=W, h=H):
+        self.w, self.h = w, h
+        self.px = [[(0, 0, 0)] * w for _ in range(h)]
 
     def rect(self, x0, y0, x1, y1, c):
-        for y in range(max(0, y0), min(H, y1)):
+        for y in range(max(0, y0), min(self.h, y1)):
             row = self.px[y]
-            for x in range(max(0, x0), min(W, x1)):
+            for x in range(max(0, x0), min(self.w, x1)):
                 row[x] = c
 
     def gradient(self, y0, y1, top, bottom):
         for y in range(y0, y1):
             t = (y - y0) / max(1, y1 - y0 - 1)
             c = tuple(int(a + (b - a) * t) for a, b in zip(top, bottom))
-            self.rect(0, y, W, y + 1, c)
+            self.rect(0, y, self.w, y + 1, c)
 
     def text(self, s, y, scale, c, shadow=(0, 0, 0)):
         width = len(s) * 6 * scale - scale
@@ -66,7 +70,7 @@ class Picture:
         def chunk(kind, data):
             return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)) +
+        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 2, 0, 0, 0)) +
                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
         path = os.path.join(OUT, name)
         with open(path, "wb") as f:
@@ -122,7 +126,21 @@ def sniper_ridge():
     p.write("house_ad_sniper_ridge.png")
 
 
+def toggle_faces():
+    on = Picture(120, 44)
+    on.rect(0, 0, 120, 44, (255, 255, 255))
+    off = Picture(120, 44)
+    off.rect(0, 0, 120, 44, (90, 90, 90))
+    for x in range(120):  # the slash, from the lower left to the upper right
+        y = 44 - 1 - x * 44 // 120
+        off.rect(x, y - 3, x + 1, y + 3, (170, 170, 170))
+    for kind in ("music", "sound"):
+        on.write(f"{kind}_on.png")
+        off.write(f"{kind}_off.png")
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     tank_strike()
     sniper_ridge()
+    toggle_faces()
