@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the game's pictures into content/textures/ by simple drawing (no third-party art):
-the house adverts (a sky, a horizon, a silhouette and a title in a blocky pixel font) and the
-settings panel's on and off faces of the music and sound buttons. Deterministic: the same
+the house adverts (a sky, a horizon, a silhouette and a title in a blocky pixel font), the
+weapon store's weapon pictures (a side view on the store's dark panel) and the settings
+panel's on and off faces of the music and sound buttons. Deterministic: the same
 script writes the same bytes. Run from anywhere: scripts/make-pictures.py
 
 An advert is 480 x 270 RGB (16:9, its frame), drawn scaled up by the window. A button face
@@ -126,6 +127,60 @@ def sniper_ridge():
     p.write("house_ad_sniper_ridge.png")
 
 
+def weapon(name, colour, parts):
+    # A side view on the display's dark panel: rectangles in the weapon's colour, their lower
+    # edges a shade darker.
+    p = Picture(380, 190)
+    p.rect(0, 0, 380, 190, (26, 28, 36))
+    shade = tuple(int(c * 0.7) for c in colour)
+    for x0, y0, x1, y1 in parts:
+        p.rect(x0, y0, x1, y1, colour)
+        p.rect(x0, y1 - 3, x1, y1, shade)
+    p.write(name)
+
+
+def weapons():
+    weapon("weapon_pistol_m1911.png", (150, 150, 165), [
+        (120, 70, 270, 95),    # slide
+        (250, 95, 270, 100),   # muzzle lip
+        (130, 95, 175, 150),   # grip
+        (175, 95, 210, 100), (205, 95, 210, 118), (175, 114, 210, 118),  # trigger guard
+    ])
+    weapon("weapon_rifle_mp5.png", (95, 130, 180), [
+        (110, 75, 270, 100),   # receiver
+        (270, 82, 320, 92),    # barrel
+        (40, 80, 110, 92), (40, 80, 52, 120),  # folding stock
+        (200, 100, 222, 150),  # magazine
+        (150, 100, 172, 135),  # grip
+        (120, 66, 250, 75),    # sight rail
+    ])
+    weapon("weapon_rifle_m4.png", (110, 160, 95), [
+        (120, 78, 270, 102),   # receiver
+        (270, 86, 345, 94),    # barrel
+        (230, 76, 300, 104),   # hand guard
+        (40, 80, 120, 100), (40, 80, 60, 122),  # stock
+        (190, 102, 214, 150),  # magazine
+        (150, 102, 170, 138),  # grip
+        (140, 64, 200, 78),    # carry handle
+    ])
+    weapon("weapon_rifle_ak47.png", (185, 135, 80), [
+        (120, 80, 270, 102),   # receiver
+        (270, 86, 350, 93),    # barrel
+        (240, 76, 300, 88),    # gas tube
+        (30, 84, 120, 104), (30, 96, 70, 118),  # stock
+        (200, 102, 222, 130), (210, 126, 232, 152),  # curved magazine
+        (150, 102, 168, 136),  # grip
+    ])
+    weapon("weapon_shotgun.png", (175, 95, 95), [
+        (130, 80, 230, 102),   # receiver
+        (230, 80, 360, 90),    # barrel
+        (230, 92, 330, 100),   # tube magazine
+        (250, 98, 310, 110),   # pump
+        (30, 84, 130, 104), (30, 96, 80, 120),  # stock
+        (150, 102, 168, 132),  # grip
+    ])
+
+
 def toggle_faces():
     on = Picture(120, 44)
     on.rect(0, 0, 120, 44, (255, 255, 255))
@@ -143,4 +198,5 @@ if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     tank_strike()
     sniper_ridge()
+    weapons()
     toggle_faces()
