@@ -99,18 +99,43 @@ void drawFilled(ImDrawList& dl, const Image& img, const Rect& rect, float screen
     }
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
+// The text's lines; with a `width` above 0 each line is also broken between words so that it
+// fits the width (a single word wider than that keeps a line of its own).
+std::vector<std::string> linesOf(const std::string& text, ImFont* font, float size, float width) {
     std::vector<std::string> lines;
     std::stringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);) {
+        if (width <= 0.0f || font->CalcTextSizeA(size, 1e9f, 0.0f, line.c_str()).x <= width) {
+            lines.push_back(line);
+            continue;
+        }
+        std::string current;
+        std::size_t at = 0;
+        while (at < line.size()) {
+            const std::size_t start = line.find_first_not_of(' ', at);
+            if (start == std::string::npos) break;
+            const std::size_t end = std::min(line.find(' ', start), line.size());
+            const std::string word = line.substr(start, end - start);
+            const std::string joined = current.empty() ? word : current + " " + word;
+            if (!current.empty() && font->CalcTextSizeA(size, 1e9f, 0.0f, joined.c_str()).x > width) {
+                lines.push_back(current);
+                current = word;
+            } else {
+                current = joined;
+            }
+            at = end;
+        }
+        lines.push_back(current);
+    }
     if (lines.empty()) lines.emplace_back();
     return lines;
 }
 
-// Text lines aligned in a box (ImGui corners).
-void drawText(ImDrawList& dl, ImFont* font, float size, const Box2& b, TextAnchor anchor, const std::string& text, ImU32 c) {
+// Text lines aligned in a box (ImGui corners); `wrap` breaks lines to the box's width.
+void drawText(ImDrawList& dl, ImFont* font, float size, const Box2& b, TextAnchor anchor, const std::string& text, ImU32 c,
+              bool wrap = false) {
     if (text.empty() || size <= 0.0f) return;
-    const std::vector<std::string> lines = linesOf(text);
+    const std::vector<std::string> lines = linesOf(text, font, size, wrap ? b.max.x - b.min.x : 0.0f);
     const float lineHeight = size * 1.15f;
     const float total = lineHeight * float(lines.size());
     const int column = int(anchor) % 3;  // 0 left, 1 centre, 2 right
@@ -219,7 +244,16 @@ void WidgetPainter::paintCanvases(World&, Ui& ui, ImDrawList& dl, Vec2 pointer, 
             Vec4 c = text->color;
             c.a *= el.alpha;
             const float scale = RectTransform::frameOf(*o).scale.y;
-            drawText(dl, font_, float(text->fontSize) * scale, b, text->alignment, text->text, colour(c));
+            const float size = float(text->fontSize) * scale;
+            // Light text gets a dark drop shadow: HUD labels stand over a bright sky as well as
+            // over the menus' dark panels.
+            const float luminance = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+            if (luminance > 0.5f) {
+                const float offset = std::max(1.0f, std::round(size / 24.0f));
+                const Box2 shadow{ImVec2(b.min.x + offset, b.min.y + offset), ImVec2(b.max.x + offset, b.max.y + offset)};
+                drawText(dl, font_, size, shadow, text->alignment, text->text, colour({0.0f, 0.0f, 0.0f, 0.75f * c.a}), true);
+            }
+            drawText(dl, font_, size, b, text->alignment, text->text, colour(c), true);
         }
     }
 }

@@ -6,7 +6,9 @@
 //                manifest entry names a PNG ("file") is drawn textured; Filled images show
 //                their fill (Horizontal, Vertical, and radial fills cut as a pie, clockwise
 //                from the top for Radial360)
-//   Text         its lines at fontSize x the canvas scale, aligned in the rectangle
+//   Text         its lines at fontSize x the canvas scale, broken between words to the
+//                rectangle's width and aligned in it; light text casts a dark drop shadow so
+//                that it reads over a bright 3D view
 //   Button       the Image on its object is tinted by state: hovered 0.9, pressed 0.75,
 //                not interactable 0.6 at 60 % opacity
 //   Slider       its fill and handle are widgets of their own and draw as such

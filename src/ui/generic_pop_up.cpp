@@ -20,7 +20,16 @@ void GenericPopUp::fill(const std::string& Title, const std::string& Msg, const 
     setText(ButtonText, buttonText);
     setText(ExitButtonText, exitLabel);
     ButtonAction = Action;
-    if (rf::SceneObject* exit = ExitButton.get()) exit->setActive(HasExitButton);
+    rf::SceneObject* exit = ExitButton.get();
+    if (exit != nullptr) exit->setActive(HasExitButton);
+    // A lone action button stands in the middle of the row; beside the exit button it takes
+    // the exit button's place mirrored, so the pair stays centred either way.
+    rf::Text* label = ButtonText.get();
+    rf::SceneObject* action = label != nullptr ? label->object().parent() : nullptr;
+    auto* actionRect = action != nullptr ? action->getComponent<rf::RectTransform>() : nullptr;
+    auto* exitRect = exit != nullptr ? exit->getComponent<rf::RectTransform>() : nullptr;
+    if (actionRect != nullptr && exitRect != nullptr && action != exit)
+        actionRect->anchoredPosition.x = HasExitButton ? -exitRect->anchoredPosition.x : 0.0f;
 }
 
 void GenericPopUp::SetPopUp(const std::string& Title, const std::string& Msg, const std::string& buttonText,

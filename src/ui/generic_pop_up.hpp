@@ -28,7 +28,8 @@ public:
     rf::Ref<rf::SceneObject> ExitButton;  // the exit button, shown or hidden by SetPopUp
 
     // Fills in the texts and the action; the exit button (labelled "EXIT") shows exactly when
-    // HasExitButton.
+    // HasExitButton. The action button then sits mirrored to the exit button, or alone in the
+    // middle of the row.
     void SetPopUp(const std::string& Title, const std::string& Msg, const std::string& buttonText,
                   const std::string& Action, bool HasExitButton = false);
     // The same with the exit button labelled "LATER".

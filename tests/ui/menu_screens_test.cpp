@@ -120,6 +120,35 @@ TEST_F(MenuScreens, OpenPopUpsActOnlyOnThemselves) {
     EXPECT_TRUE(active("/Canvas/FreeCashPanel/Window/VideoFailed")) << "no video is loaded";
 }
 
+TEST_F(MenuScreens, ALoneActionButtonIsCentredAndAPairMirrorsTheExitButton) {
+    openMenu();
+    menu->SetCustomPopUp("A", "B", "C", "Nothing");  // with the exit button
+    rf::SceneObject* window = find("/Canvas/GenericPopUp/Window");
+    ASSERT_NE(window, nullptr);
+    GenericPopUp* popUp = find("/Canvas/GenericPopUp")->getComponent<GenericPopUp>();
+    ASSERT_NE(popUp, nullptr);
+    const auto button = [&](const std::string& name) -> rf::SceneObject* {
+        for (const auto& c : window->children())
+            if (c->name() == name) return c.get();
+        return nullptr;
+    };
+    rf::SceneObject* action = button("ActionButton");
+    rf::SceneObject* exit = button("ExitButton");
+    ASSERT_NE(action, nullptr);
+    ASSERT_NE(exit, nullptr);
+    const auto x = [](rf::SceneObject* b) { return b->getComponent<rf::RectTransform>()->anchoredPosition.x; };
+    const float exitX = x(exit);
+    ASSERT_GT(exitX, 0.0f);
+    EXPECT_EQ(x(action), -exitX) << "beside the exit button";
+    popUp->SetPopUp("A", "B", "OK", "OK", false);
+    EXPECT_FALSE(exit->activeSelf());
+    EXPECT_EQ(x(action), 0.0f) << "alone: in the middle";
+    EXPECT_EQ(x(exit), exitX) << "the hidden exit button keeps its place";
+    popUp->SetPopUpWithExit("A", "B", "OK", "OK", true);
+    EXPECT_TRUE(exit->activeSelf());
+    EXPECT_EQ(x(action), -exitX) << "the pair again";
+}
+
 struct SurvivalCase {
     int seconds;
     const char* shown;

@@ -355,6 +355,42 @@ TEST_F(WidgetWindowTest, AResizedWindowKeepsTheLayout) {
         << "the button, hovered by the pointer that clicked it";
 }
 
+// Texts wider than their rectangle break between words and stay inside it.
+TEST_F(WindowTest, TextsBreakBetweenWordsToTheirRectangle) {
+    const Outcome r = play("frames 2\nquit\n", {"--scene", "WrappedText"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture p(shot());
+    ASSERT_TRUE(p.loaded());
+    // The sentence's box: x 440..840, y 310..610 (centre 640, 460).
+    EXPECT_EQ(p.countBright(0, 310, 436, 610, 0.5f), 0) << "no ink left of the box";
+    EXPECT_EQ(p.countBright(844, 310, kWidth, 610, 0.5f), 0) << "no ink right of the box";
+    // Wrapped into several lines around the middle: ink above and below the centre line's band.
+    EXPECT_GT(p.countBright(440, 500, 840, 610, 0.5f), 50) << "a line above the middle";
+    EXPECT_GT(p.countBright(440, 310, 840, 420, 0.5f), 50) << "a line below the middle";
+    // The short label that fits: one line, left-aligned at x 340, on its own row (y 160).
+    EXPECT_GT(p.countBright(340, 140, 400, 180, 0.5f), 20) << "the label starts at its box's left edge";
+    EXPECT_EQ(p.countBright(300, 185, 940, 210, 0.5f), 0) << "nothing wrapped onto a second line";
+    // The single long word is drawn, centred on its box, on one row.
+    EXPECT_GT(p.countBright(560, 45, 720, 75, 0.5f), 50) << "the long word";
+}
+
+// Light text casts a dark shadow, so that it reads over a bright view.
+TEST_F(WindowTest, LightTextCastsADarkShadowOverABrightField) {
+    const Outcome r = play("frames 2\nquit\n", {"--scene", "TextOverSky"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture p(shot());
+    ASSERT_TRUE(p.loaded());
+    EXPECT_TRUE(near(p.at(20, 20), {0.7f, 0.7f, 0.7f}, 0.02f)) << "the field";
+    // The label's box: x 340..940, y 310..410. White ink, and dark pixels right below and
+    // right of it (y grows upwards here) where the field would otherwise show.
+    EXPECT_GT(p.countBright(340, 310, 940, 410, 0.95f), 200) << "the white ink";
+    int shadow = 0;
+    for (int y = 310; y < 410; ++y)
+        for (int x = 340; x < 942; ++x)
+            if (p.at(x, y).g < 0.4f && p.at(x - 2, y + 2).g > 0.95f) ++shadow;
+    EXPECT_GT(shadow, 100) << "dark pixels just right of and below the ink";
+}
+
 // The range with keyboard and mouse: walk forward, turn, fire.
 TEST_F(WidgetWindowTest, TheRangeIsWalkedAimedAndShotWithKeyboardAndMouse) {
     const Outcome r = play(
