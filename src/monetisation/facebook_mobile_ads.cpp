@@ -3,18 +3,11 @@
 #include <exception>
 
 #include "core/world.hpp"
+#include "monetisation/ad_call_guard.hpp"
 #include "monetisation/ultimate_plugin_manager.hpp"
 #include "ui/generic_pop_up.hpp"
 
 namespace {
-
-template <class F>
-void guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
 
 constexpr double kBannerOffset = 100.0;
 

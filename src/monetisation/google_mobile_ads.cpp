@@ -4,21 +4,9 @@
 
 #include "core/value.hpp"
 #include "core/world.hpp"
+#include "monetisation/ad_call_guard.hpp"
 #include "monetisation/ultimate_plugin_manager.hpp"
 #include "platform/app/app.hpp"
-
-namespace {
-
-// Runs one package call; any failure is dropped without a word.
-template <class F>
-void guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
-}  // namespace
 
 rf::AdMobClient& Google_MobileAds::client() {
     rf::Ads* ads = world().service<rf::Ads>();
