@@ -1,7 +1,7 @@
 #pragma once
 // The routefire command line: exec, console, check-content, play, sim and --version.
 // Exit status: 0 success, 1 a failing script line or content errors, 2 a usage error
-// (unknown subcommand or flag, missing file or directory, a command not built yet).
+// (unknown subcommand or flag, missing file or directory, no window for `play`).
 
 #include <iosfwd>
 
