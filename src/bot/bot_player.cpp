@@ -20,6 +20,7 @@ constexpr const char* kTapToPlay = "/Canvas/TapToPlay";
 constexpr const char* kMediKitButton = "/Canvas/PlayerHud/MediKitButton";
 constexpr const char* kRocketButton = "/Canvas/PlayerHud/RPGButton";
 constexpr const char* kMoveArrow = "/Canvas/PlayerHud/MoveArrow";
+constexpr const char* kHintRoot = "/TutorialCanvas/Tutorial";
 constexpr int kPlayerLayer = 9;
 
 float wrapDegrees(float a) {
@@ -63,7 +64,8 @@ void BotPlayer::releaseAll() {
     in->setVirtualButton("Fire", false);
     in->setVirtualButton("Reload", false);
     in->setVirtualButton("Grenade", false);
-    fireDown_ = reloadDown_ = grenadeDown_ = false;
+    in->setVirtualButton("Crouch", false);
+    fireDown_ = reloadDown_ = grenadeDown_ = crouchDown_ = false;
 }
 
 // A tap lands only on a shown button, and a player's finger needs a moment between two.
@@ -75,6 +77,21 @@ bool BotPlayer::tapIfActive(const char* path) {
     if (!rf::uiTapButton(world(), path).ok) return false;
     nextTap_ = now + 0.35 - 0.15 * clampedSkill();
     return true;
+}
+
+// A hint panel stops the game until its button is tapped; a player reads it and taps.
+bool BotPlayer::tapShownHint() {
+    rf::SceneObject* root = world().find(kHintRoot);
+    if (root == nullptr || !root->activeInHierarchy()) return false;
+    for (const auto& panel : root->children()) {
+        if (!panel->activeInHierarchy()) continue;
+        for (const auto& child : panel->children()) {
+            if (!child->activeInHierarchy() || child->getComponent<rf::Button>() == nullptr) continue;
+            const std::string path = child->path();
+            return tapIfActive(path.c_str());
+        }
+    }
+    return false;
 }
 
 void BotPlayer::countFigures(rf::FpsPlayer& player) {
@@ -199,12 +216,14 @@ void BotPlayer::OnTick() {
     if (fireDown_) in->setVirtualButton("Fire", fireDown_ = false);
     if (reloadDown_) in->setVirtualButton("Reload", reloadDown_ = false);
     if (grenadeDown_) in->setVirtualButton("Grenade", grenadeDown_ = false);
+    if (crouchDown_) in->setVirtualButton("Crouch", crouchDown_ = false);
     in->setVirtualAxis("Mouse X", 0.0f);
     in->setVirtualAxis("Mouse Y", 0.0f);
 
     if (!tappedToPlay_ && tapIfActive(kTapToPlay)) tappedToPlay_ = true;
     if (!game_) game_ = world().findObjectOfType<InGameController>();
     InGameController* game = game_.get();
+    if (tapShownHint()) return;
     if (player->isDead() || world().time().timeScale <= 0.0f) return;
     if (game != nullptr && (game->isGameOver || game->isMissionComplete)) return;
 
@@ -232,6 +251,23 @@ void BotPlayer::OnTick() {
     Target target;
     int group = 0;
     const bool found = findTarget(*player, target, group);
+    // The player ducks behind the sandbags on arrival: stand up to look for a shot, duck again
+    // to reload. Each press toggles; the body needs a moment to rise before the next look.
+    rf::FpsWalker* walker = player->walker();
+    rf::Firearm* held = player->weapons() ? player->weapons()->currentFirearm() : nullptr;
+    const bool reloading = held != nullptr && held->reloading();
+    const bool enemiesLeft =
+        std::any_of(soldiers_.begin(), soldiers_.end(), [](const Enemy_Health* h) { return h->enemyHealth > 0.0f; }) ||
+        std::any_of(vehicles_.begin(), vehicles_.end(), [](Enemy_VahicleController* v) { return !v->dead(); });
+    if (walker != nullptr && now >= nextCrouch_ && enemiesLeft) {
+        const bool wantDown = reloading;
+        const bool wantUp = !found && !reloading;
+        if ((walker->crouched() && wantUp) || (!walker->crouched() && wantDown)) {
+            in->setVirtualButton("Crouch", crouchDown_ = true);
+            nextCrouch_ = now + 0.6;
+            return;
+        }
+    }
     if (!found) {
         target_ = nullptr;
         // Nothing in sight: reload a part-empty magazine, as players do between fights.
