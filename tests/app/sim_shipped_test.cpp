@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/command_line.hpp"
+#include "app/sim_runner.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -56,6 +63,44 @@ TEST(SimShipped, OneSeedPlaysTheSameTwice) {
     const Outcome first = sim(args);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out, sim(args).out);
+}
+
+// A hint that holds the game with no button to close it stops game time for good; the level
+// must still end, as a timeout counted in frames.
+TEST(SimShipped, AHintThatCannotBeClosedEndsTheLevelAsATimeout) {
+    namespace fs = std::filesystem;
+    rf::test::TempDir dir;
+    const fs::path content = dir.path() / "content";
+    fs::copy(ROUTEFIRE_CONTENT_DIR, content, fs::copy_options::recursive);
+    const fs::path scenePath = content / "scenes" / "GamePlay_Final_2.scene.json";
+    nlohmann::json scene = nlohmann::json::parse(std::ifstream(scenePath), nullptr, true, true);
+    bool removed = false;
+    for (auto& object : scene["objects"]) {
+        if (object.value("name", "") != "TutorialCanvas") continue;
+        for (auto& panel : object["children"][0]["children"]) {
+            if (panel["name"] != "MoveForward") continue;
+            auto& children = panel["children"];
+            const auto before = children.size();
+            children.erase(std::remove_if(children.begin(), children.end(),
+                                          [](const nlohmann::json& c) { return c["name"] == "GoButton"; }),
+                           children.end());
+            removed = children.size() < before;
+        }
+    }
+    ASSERT_TRUE(removed) << "the shipped scene has no MoveForward hint with a GO button";
+    std::ofstream(scenePath) << scene.dump(1);
+
+    rf::app::SimOptions o;
+    o.contentDir = content.string();
+    o.levelTimeLimit = 120.0;
+    o.progress = false;
+    const rf::app::SimRun run = rf::app::playSim(o, 1, nullptr);
+    ASSERT_TRUE(run.error.empty()) << run.error;
+    ASSERT_EQ(run.results.size(), 1u);
+    EXPECT_EQ(run.results[0].outcome, "timeout");
+    // Time stood still from the hint on, well short of the game-time limit.
+    EXPECT_LT(run.results[0].gameSeconds, 120.0);
+    EXPECT_GT(run.results[0].kills, 0);
 }
 
 }  // namespace
