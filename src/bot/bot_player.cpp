@@ -65,6 +65,7 @@ void BotPlayer::releaseAll() {
     in->setVirtualButton("Reload", false);
     in->setVirtualButton("Grenade", false);
     in->setVirtualButton("Crouch", false);
+    in->setVirtualButton("Zoom", false);
     fireDown_ = reloadDown_ = grenadeDown_ = crouchDown_ = false;
 }
 
@@ -224,7 +225,10 @@ void BotPlayer::OnTick() {
     if (!game_) game_ = world().findObjectOfType<InGameController>();
     InGameController* game = game_.get();
     if (tapShownHint()) return;
-    if (player->isDead() || world().time().timeScale <= 0.0f) return;
+    if (player->isDead() || world().time().timeScale <= 0.0f) {
+        in->setVirtualButton("Zoom", false);
+        return;
+    }
     if (game != nullptr && (game->isGameOver || game->isMissionComplete)) return;
 
     const double now = world().time().gameTime;
@@ -268,6 +272,8 @@ void BotPlayer::OnTick() {
             return;
         }
     }
+    // Aim down the sights at an enemy in sight (a tight cone), not while ducking or reloading.
+    in->setVirtualButton("Zoom", found && s > 0.0f && !reloading && !(walker != nullptr && walker->crouched()));
     if (!found) {
         target_ = nullptr;
         // Nothing in sight: reload a part-empty magazine, as players do between fights.

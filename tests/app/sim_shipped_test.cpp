@@ -15,6 +15,8 @@
 
 #include "app/command_line.hpp"
 #include "app/sim_runner.hpp"
+#include "core/log.hpp"
+#include "platform/storage/sqlite_prefs_store.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -65,7 +67,31 @@ TEST(SimShipped, OneSeedPlaysTheSameTwice) {
     EXPECT_EQ(first.out, sim(args).out);
 }
 
-// A hint that holds the game with no button to close it stops game time for good; the level
+// Level 0 at half skill: slow enough that wave 0 outlasts the first, automatic move, so the
+// "move on" hint holds the game at wave 1.
+rf::app::SimRun playFirstLevel(const std::string& content, const std::string& prefs) {
+    rf::app::SimOptions o;
+    o.contentDir = content;
+    o.prefsPath = prefs;
+    o.levelTimeLimit = 120.0;
+    o.skill = 0.5f;
+    o.progress = false;
+    return rf::app::playSim(o, 1, nullptr);
+}
+
+TEST(SimShipped, TheBotClosesTheMoveHintAndGoesOn) {
+    rf::test::TempDir dir;
+    const std::string prefsPath = dir.file("prefs.sqlite3");
+    const rf::app::SimRun run = playFirstLevel(ROUTEFIRE_CONTENT_DIR, prefsPath);
+    ASSERT_TRUE(run.error.empty()) << run.error;
+    ASSERT_EQ(run.results.size(), 1u);
+    EXPECT_EQ(run.results[0].outcome, "won");
+    rf::Log log;
+    rf::SqlitePrefsStore prefs(prefsPath, log);
+    EXPECT_TRUE(prefs.hasKey("TutorialPanel_MoveForward")) << "the hint never showed; the case is not tested";
+}
+
+// Hints that hold the game with no button to close them stop game time for good; the level
 // must still end, as a timeout counted in frames.
 TEST(SimShipped, AHintThatCannotBeClosedEndsTheLevelAsATimeout) {
     namespace fs = std::filesystem;
@@ -74,27 +100,23 @@ TEST(SimShipped, AHintThatCannotBeClosedEndsTheLevelAsATimeout) {
     fs::copy(ROUTEFIRE_CONTENT_DIR, content, fs::copy_options::recursive);
     const fs::path scenePath = content / "scenes" / "GamePlay_Final_2.scene.json";
     nlohmann::json scene = nlohmann::json::parse(std::ifstream(scenePath), nullptr, true, true);
-    bool removed = false;
+    int removed = 0;
     for (auto& object : scene["objects"]) {
         if (object.value("name", "") != "TutorialCanvas") continue;
         for (auto& panel : object["children"][0]["children"]) {
-            if (panel["name"] != "MoveForward") continue;
+            // The panel's button is its one child with children (its label).
             auto& children = panel["children"];
             const auto before = children.size();
             children.erase(std::remove_if(children.begin(), children.end(),
-                                          [](const nlohmann::json& c) { return c["name"] == "GoButton"; }),
+                                          [](const nlohmann::json& c) { return c.contains("children"); }),
                            children.end());
-            removed = children.size() < before;
+            removed += static_cast<int>(before - children.size());
         }
     }
-    ASSERT_TRUE(removed) << "the shipped scene has no MoveForward hint with a GO button";
+    ASSERT_GT(removed, 0) << "the shipped scene has no hint panels with buttons";
     std::ofstream(scenePath) << scene.dump(1);
 
-    rf::app::SimOptions o;
-    o.contentDir = content.string();
-    o.levelTimeLimit = 120.0;
-    o.progress = false;
-    const rf::app::SimRun run = rf::app::playSim(o, 1, nullptr);
+    const rf::app::SimRun run = playFirstLevel(content.string(), dir.file("prefs.sqlite3"));
     ASSERT_TRUE(run.error.empty()) << run.error;
     ASSERT_EQ(run.results.size(), 1u);
     EXPECT_EQ(run.results[0].outcome, "timeout");
