@@ -1,6 +1,7 @@
 # Runs one console script with the built program: fails on a non-zero exit, and on output that
 # differs from EXPECTED when that is given. With OVERLAY, the script runs on a copy of CONTENT
 # with the OVERLAY directory laid over it (test scenes next to the shipped prefabs).
+include(${CMAKE_CURRENT_LIST_DIR}/overlay.cmake)
 get_filename_component(prefs_dir ${PREFS} DIRECTORY)
 file(REMOVE ${PREFS} ${PREFS}-wal ${PREFS}-shm ${prefs_dir}/analytics.jsonl)
 file(MAKE_DIRECTORY ${prefs_dir})
@@ -9,7 +10,7 @@ if(OVERLAY)
   set(dir ${PREFS}.content)
   file(REMOVE_RECURSE ${dir})
   file(COPY ${CONTENT}/ DESTINATION ${dir})
-  file(COPY ${OVERLAY}/ DESTINATION ${dir})
+  overlay_content(${OVERLAY} ${dir})
 endif()
 execute_process(COMMAND ${BINARY} exec ${SCRIPT} --content ${dir} --prefs ${PREFS}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)

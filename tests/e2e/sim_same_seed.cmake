@@ -1,11 +1,12 @@
 # Runs `routefire sim` twice as separate processes with one seed on a copy of CONTENT with
 # OVERLAY laid over it (when given): both must exit 0 and print the same bytes; the progress
 # lines go to standard error only, one per level.
+include(${CMAKE_CURRENT_LIST_DIR}/overlay.cmake)
 set(dir ${WORK}/content)
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${CONTENT}/ DESTINATION ${dir})
 if(OVERLAY)
-  file(COPY ${OVERLAY}/ DESTINATION ${dir})
+  overlay_content(${OVERLAY} ${dir})
 endif()
 foreach(run 1 2)
   execute_process(COMMAND ${BINARY} sim --content ${dir} --campaign --levels 3 --skill 0.7 --seed 21
