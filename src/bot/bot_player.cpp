@@ -22,6 +22,7 @@ constexpr const char* kRocketButton = "/Canvas/PlayerHud/RPGButton";
 constexpr const char* kMoveArrow = "/Canvas/PlayerHud/MoveArrow";
 constexpr const char* kHintRoot = "/TutorialCanvas/Tutorial";
 constexpr int kPlayerLayer = 9;
+constexpr int kMissesBeforeWaiting = 6;
 
 float wrapDegrees(float a) {
     a = std::fmod(a + 180.0f, 360.0f);
@@ -107,12 +108,18 @@ void BotPlayer::countFigures(rf::FpsPlayer& player) {
     std::map<const rf::SceneObject*, float> seen;
     for (Enemy_Health* h : soldiers_) {
         auto it = enemyHealth_.find(&h->object());
-        if (it != enemyHealth_.end() && h->enemyHealth < it->second) ++hits_;
+        if (it != enemyHealth_.end() && h->enemyHealth < it->second) {
+            ++hits_;
+            if (&h->object() == target_) missesOnTarget_ = 0;
+        }
         if (h->enemyHealth > 0.0f) seen[&h->object()] = h->enemyHealth;
     }
     for (Enemy_VahicleController* v : vehicles_) {
         auto it = enemyHealth_.find(&v->object());
-        if (it != enemyHealth_.end() && v->enemyHealth < it->second) ++hits_;
+        if (it != enemyHealth_.end() && v->enemyHealth < it->second) {
+            ++hits_;
+            if (&v->object() == target_) missesOnTarget_ = 0;
+        }
         if (!v->dead()) seen[&v->object()] = v->enemyHealth;
     }
     enemyHealth_ = std::move(seen);
@@ -285,6 +292,7 @@ void BotPlayer::OnTick() {
     }
     if (target.object != target_) {
         target_ = target.object;
+        missesOnTarget_ = 0;
         reactAt_ = now + 0.22 + (1.0 - s) * 0.8 + random.range(0.0f, 0.15f);
     }
     float error = 180.0f;
@@ -319,8 +327,15 @@ void BotPlayer::OnTick() {
     }
     // Pull when the crosshair is near enough; the tolerance grows with the distance's shrink.
     const float tolerance = std::clamp(2.5f * 10.0f / std::max(target.distance, 1.0f), 1.0f, 6.0f);
-    if (error <= tolerance && now >= nextTrigger_ && !gun->reloading()) {
+    // Shot after shot into the crate in front of it: wait for the enemy to show itself again
+    // rather than empty the ammo into cover.
+    if (missesOnTarget_ >= kMissesBeforeWaiting) {
+        missesOnTarget_ = 0;
+        holdFireUntil_ = now + 1.5;
+    }
+    if (error <= tolerance && now >= nextTrigger_ && now >= holdFireUntil_ && !gun->reloading()) {
         in->setVirtualButton("Fire", fireDown_ = true);
+        ++missesOnTarget_;
         nextTrigger_ = now + std::max(static_cast<double>(gun->fireRate), 0.08 + 0.25 * (1.0 - s)) +
                        random.range(0.0f, 0.05f);
     }

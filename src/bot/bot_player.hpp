@@ -79,6 +79,8 @@ private:
     std::vector<Enemy_VahicleController*> vehicles_;    // this frame's enemy vehicles
 
     bool crouchDown_ = false;
+    int missesOnTarget_ = 0;       // trigger pulls on the target since it was last hit
+    double holdFireUntil_ = 0.0;   // game time until which it waits for the target to show
     double nextCrouch_ = 0.0;  // game time of the next crouch or stand
     const rf::SceneObject* target_ = nullptr;  // the enemy being engaged
     double reactAt_ = 0.0;          // game time from which it acts on the target
