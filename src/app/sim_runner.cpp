@@ -311,10 +311,12 @@ SimRun playSim(const SimOptions& o, std::uint64_t seed, std::ostream* progress,
     bool levelDone = false;
     double tapTime = -1.0;
     long long tapFrame = 0;
+    long long levelFrame = 0;  // the frame the gameplay scene went live
     std::chrono::steady_clock::time_point levelWall{};
     LevelResult current;
     Ref<InGameController> game;  // the level's, found once it exists
     const long long frameLimit = 200000000LL;
+    const long long levelFrameLimit = static_cast<long long>(2.0 * o.levelTimeLimit / kFrameTime) + 600;
 
     auto emit = [&](LevelResult& r) {
         run.results.push_back(r);
@@ -359,6 +361,8 @@ SimRun playSim(const SimOptions& o, std::uint64_t seed, std::ostream* progress,
                 outcomeSeen = false;
                 levelDone = false;
                 tapTime = -1.0;
+                levelFrame = run.frames;
+                levelWall = std::chrono::steady_clock::now();
                 if (progress != nullptr && o.campaign)
                     *progress << "sim: seed " << seed << ", level " << (goalIndex + 1) << " of " << goals.size() << ": "
                               << current.mission << " " << g.level << (attempt > 1 ? " (again)" : "") << "\n"
@@ -398,16 +402,20 @@ SimRun playSim(const SimOptions& o, std::uint64_t seed, std::ostream* progress,
                 }
                 levelDone = true;
             }
-            if (tapTime >= 0.0 && !outcomeSeen && world.time().gameTime - tapTime > o.levelTimeLimit) {
+            // Game time alone cannot bound a level: a screen that holds the time scale at 0 stops
+            // it. Frames stepped count too (twice the limit's worth, for slow-motion moments).
+            const bool outOfGameTime = tapTime >= 0.0 && world.time().gameTime - tapTime > o.levelTimeLimit;
+            const bool outOfFrames = run.frames - levelFrame > levelFrameLimit;
+            if (!outcomeSeen && (outOfGameTime || outOfFrames)) {
                 current.outcome = "timeout";
-                current.gameSeconds = world.time().gameTime - tapTime;
+                current.gameSeconds = tapTime >= 0.0 ? world.time().gameTime - tapTime : 0.0;
                 if (game) current.kills = game->TotalEnmey - game->TotalEnemyLeft;
                 if (auto* bot = world.findObjectOfType<BotPlayer>()) {
                     current.shots = bot->shots();
                     current.hits = bot->hits();
                     current.damageTaken = bot->damageTaken();
                 }
-                current.frames = run.frames - tapFrame;
+                current.frames = run.frames - (tapTime >= 0.0 ? tapFrame : levelFrame);
                 current.wallSeconds = secondsSince(levelWall);
                 if (auto* store = StoreManager::Instance()) {
                     current.cash = store->GetTotalCoins();

@@ -20,7 +20,9 @@ constexpr const char* kTapToPlay = "/Canvas/TapToPlay";
 constexpr const char* kMediKitButton = "/Canvas/PlayerHud/MediKitButton";
 constexpr const char* kRocketButton = "/Canvas/PlayerHud/RPGButton";
 constexpr const char* kMoveArrow = "/Canvas/PlayerHud/MoveArrow";
+constexpr const char* kHintRoot = "/TutorialCanvas/Tutorial";
 constexpr int kPlayerLayer = 9;
+constexpr int kMissesBeforeWaiting = 6;
 
 float wrapDegrees(float a) {
     a = std::fmod(a + 180.0f, 360.0f);
@@ -63,7 +65,9 @@ void BotPlayer::releaseAll() {
     in->setVirtualButton("Fire", false);
     in->setVirtualButton("Reload", false);
     in->setVirtualButton("Grenade", false);
-    fireDown_ = reloadDown_ = grenadeDown_ = false;
+    in->setVirtualButton("Crouch", false);
+    in->setVirtualButton("Zoom", false);
+    fireDown_ = reloadDown_ = grenadeDown_ = crouchDown_ = false;
 }
 
 // A tap lands only on a shown button, and a player's finger needs a moment between two.
@@ -75,6 +79,21 @@ bool BotPlayer::tapIfActive(const char* path) {
     if (!rf::uiTapButton(world(), path).ok) return false;
     nextTap_ = now + 0.35 - 0.15 * clampedSkill();
     return true;
+}
+
+// A hint panel stops the game until its button is tapped; a player reads it and taps.
+bool BotPlayer::tapShownHint() {
+    rf::SceneObject* root = world().find(kHintRoot);
+    if (root == nullptr || !root->activeInHierarchy()) return false;
+    for (const auto& panel : root->children()) {
+        if (!panel->activeInHierarchy()) continue;
+        for (const auto& child : panel->children()) {
+            if (!child->activeInHierarchy() || child->getComponent<rf::Button>() == nullptr) continue;
+            const std::string path = child->path();
+            return tapIfActive(path.c_str());
+        }
+    }
+    return false;
 }
 
 void BotPlayer::countFigures(rf::FpsPlayer& player) {
@@ -89,12 +108,18 @@ void BotPlayer::countFigures(rf::FpsPlayer& player) {
     std::map<const rf::SceneObject*, float> seen;
     for (Enemy_Health* h : soldiers_) {
         auto it = enemyHealth_.find(&h->object());
-        if (it != enemyHealth_.end() && h->enemyHealth < it->second) ++hits_;
+        if (it != enemyHealth_.end() && h->enemyHealth < it->second) {
+            ++hits_;
+            if (&h->object() == target_) missesOnTarget_ = 0;
+        }
         if (h->enemyHealth > 0.0f) seen[&h->object()] = h->enemyHealth;
     }
     for (Enemy_VahicleController* v : vehicles_) {
         auto it = enemyHealth_.find(&v->object());
-        if (it != enemyHealth_.end() && v->enemyHealth < it->second) ++hits_;
+        if (it != enemyHealth_.end() && v->enemyHealth < it->second) {
+            ++hits_;
+            if (&v->object() == target_) missesOnTarget_ = 0;
+        }
         if (!v->dead()) seen[&v->object()] = v->enemyHealth;
     }
     enemyHealth_ = std::move(seen);
@@ -199,13 +224,18 @@ void BotPlayer::OnTick() {
     if (fireDown_) in->setVirtualButton("Fire", fireDown_ = false);
     if (reloadDown_) in->setVirtualButton("Reload", reloadDown_ = false);
     if (grenadeDown_) in->setVirtualButton("Grenade", grenadeDown_ = false);
+    if (crouchDown_) in->setVirtualButton("Crouch", crouchDown_ = false);
     in->setVirtualAxis("Mouse X", 0.0f);
     in->setVirtualAxis("Mouse Y", 0.0f);
 
     if (!tappedToPlay_ && tapIfActive(kTapToPlay)) tappedToPlay_ = true;
     if (!game_) game_ = world().findObjectOfType<InGameController>();
     InGameController* game = game_.get();
-    if (player->isDead() || world().time().timeScale <= 0.0f) return;
+    if (tapShownHint()) return;
+    if (player->isDead() || world().time().timeScale <= 0.0f) {
+        in->setVirtualButton("Zoom", false);
+        return;
+    }
     if (game != nullptr && (game->isGameOver || game->isMissionComplete)) return;
 
     const double now = world().time().gameTime;
@@ -232,6 +262,25 @@ void BotPlayer::OnTick() {
     Target target;
     int group = 0;
     const bool found = findTarget(*player, target, group);
+    // The player ducks behind the sandbags on arrival: stand up to look for a shot, duck again
+    // to reload. Each press toggles; the body needs a moment to rise before the next look.
+    rf::FpsWalker* walker = player->walker();
+    rf::Firearm* held = player->weapons() ? player->weapons()->currentFirearm() : nullptr;
+    const bool reloading = held != nullptr && held->reloading();
+    const bool enemiesLeft =
+        std::any_of(soldiers_.begin(), soldiers_.end(), [](const Enemy_Health* h) { return h->enemyHealth > 0.0f; }) ||
+        std::any_of(vehicles_.begin(), vehicles_.end(), [](Enemy_VahicleController* v) { return !v->dead(); });
+    if (walker != nullptr && now >= nextCrouch_ && enemiesLeft) {
+        const bool wantDown = reloading;
+        const bool wantUp = !found && !reloading;
+        if ((walker->crouched() && wantUp) || (!walker->crouched() && wantDown)) {
+            in->setVirtualButton("Crouch", crouchDown_ = true);
+            nextCrouch_ = now + 0.6;
+            return;
+        }
+    }
+    // Aim down the sights at an enemy in sight (a tight cone), not while ducking or reloading.
+    in->setVirtualButton("Zoom", found && s > 0.0f && !reloading && !(walker != nullptr && walker->crouched()));
     if (!found) {
         target_ = nullptr;
         // Nothing in sight: reload a part-empty magazine, as players do between fights.
@@ -243,6 +292,7 @@ void BotPlayer::OnTick() {
     }
     if (target.object != target_) {
         target_ = target.object;
+        missesOnTarget_ = 0;
         reactAt_ = now + 0.22 + (1.0 - s) * 0.8 + random.range(0.0f, 0.15f);
     }
     float error = 180.0f;
@@ -277,8 +327,15 @@ void BotPlayer::OnTick() {
     }
     // Pull when the crosshair is near enough; the tolerance grows with the distance's shrink.
     const float tolerance = std::clamp(2.5f * 10.0f / std::max(target.distance, 1.0f), 1.0f, 6.0f);
-    if (error <= tolerance && now >= nextTrigger_ && !gun->reloading()) {
+    // Shot after shot into the crate in front of it: wait for the enemy to show itself again
+    // rather than empty the ammo into cover.
+    if (missesOnTarget_ >= kMissesBeforeWaiting) {
+        missesOnTarget_ = 0;
+        holdFireUntil_ = now + 1.5;
+    }
+    if (error <= tolerance && now >= nextTrigger_ && now >= holdFireUntil_ && !gun->reloading()) {
         in->setVirtualButton("Fire", fireDown_ = true);
+        ++missesOnTarget_;
         nextTrigger_ = now + std::max(static_cast<double>(gun->fireRate), 0.08 + 0.25 * (1.0 - s)) +
                        random.range(0.0f, 0.05f);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // BotPlayer: plays a level of the gameplay scene the way a player does, through the input
 // package's names ("Mouse X", "Mouse Y", "Fire", "Reload", "Grenade") and taps on the HUD's
-// buttons (tap to play, medikit, the rocket launcher's button, the route arrow). It sits on
+// buttons (tap to play, medikit, the rocket launcher's button, the route arrow) and on the
+// buttons of a hint panel that holds the game. It sits on
 // the player object and reads only what a player sees: the view, the health, the counts on
 // the HUD and the enemies in sight.
 //
@@ -60,6 +61,7 @@ private:
 
     float clampedSkill() const;
     bool tapIfActive(const char* path);
+    bool tapShownHint();
     void countFigures(rf::FpsPlayer& player);
     bool findTarget(rf::FpsPlayer& player, Target& out, int& enemiesNearTarget);
     bool visible(rf::FpsPlayer& player, const rf::Vec3& from, const rf::Vec3& to, rf::SceneObject* target) const;
@@ -76,6 +78,10 @@ private:
     std::vector<Enemy_Health*> soldiers_;               // this frame's soldiers
     std::vector<Enemy_VahicleController*> vehicles_;    // this frame's enemy vehicles
 
+    bool crouchDown_ = false;
+    int missesOnTarget_ = 0;       // trigger pulls on the target since it was last hit
+    double holdFireUntil_ = 0.0;   // game time until which it waits for the target to show
+    double nextCrouch_ = 0.0;  // game time of the next crouch or stand
     const rf::SceneObject* target_ = nullptr;  // the enemy being engaged
     double reactAt_ = 0.0;          // game time from which it acts on the target
     double nextTrigger_ = 0.0;      // game time of the next pull of the trigger
