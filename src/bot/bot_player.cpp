@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "core/object.hpp"
 #include "core/world.hpp"
@@ -206,6 +207,25 @@ void BotPlayer::aimAt(rf::FpsPlayer& player, rf::Input& in, const rf::Vec3& poin
     in.setVirtualAxis("Mouse Y", (look->invertY ? -1.0f : 1.0f) * step(pitchError) / scale);
 }
 
+// Neither type has subclasses, so an exact type test finds what getComponent would, without a
+// dynamic_cast per component per object every frame.
+void BotPlayer::collectFigures(const rf::SceneObject& o) {
+    if (!o.activeInHierarchy() || o.destroyPending()) return;
+    Enemy_Health* health = nullptr;
+    Enemy_VahicleController* vehicle = nullptr;
+    for (const auto& c : o.components()) {
+        if (c->destroyPending()) continue;
+        const std::type_info& type = typeid(*c);
+        if (health == nullptr && type == typeid(Enemy_Health))
+            health = static_cast<Enemy_Health*>(c.get());
+        else if (vehicle == nullptr && type == typeid(Enemy_VahicleController))
+            vehicle = static_cast<Enemy_VahicleController*>(c.get());
+    }
+    if (health != nullptr) soldiers_.push_back(health);
+    if (vehicle != nullptr) vehicles_.push_back(vehicle);
+    for (std::size_t i = 0; i < o.children().size(); ++i) collectFigures(*o.children()[i]);
+}
+
 void BotPlayer::OnTick() {
     rf::Input* in = world().service<rf::Input>();
     auto* player = object().getComponent<rf::FpsPlayer>();
@@ -213,11 +233,7 @@ void BotPlayer::OnTick() {
     // What is on the field this frame (one walk over the scene).
     soldiers_.clear();
     vehicles_.clear();
-    world().visitActive([&](rf::SceneObject& o) {
-        if (auto* h = o.getComponent<Enemy_Health>()) soldiers_.push_back(h);
-        if (auto* v = o.getComponent<Enemy_VahicleController>()) vehicles_.push_back(v);
-        return true;
-    });
+    for (const auto& root : world().roots()) collectFigures(*root);
     countFigures(*player);
 
     // Buttons are pressed for one frame: each press is one pull, one reload, one throw.

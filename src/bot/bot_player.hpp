@@ -63,6 +63,7 @@ private:
     bool tapIfActive(const char* path);
     bool tapShownHint();
     void countFigures(rf::FpsPlayer& player);
+    void collectFigures(const rf::SceneObject& o);
     bool findTarget(rf::FpsPlayer& player, Target& out, int& enemiesNearTarget);
     bool visible(rf::FpsPlayer& player, const rf::Vec3& from, const rf::Vec3& to, rf::SceneObject* target) const;
     void aimAt(rf::FpsPlayer& player, rf::Input& in, const rf::Vec3& point, float dt, float& errorDegrees);

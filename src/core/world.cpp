@@ -207,24 +207,28 @@ void World::runHookList(std::vector<Component*>& list, std::uint8_t, void (Compo
 }
 
 void World::runBeginPhase() {
+    // Components that wait for their object to go live are kept in place, in order, so a
+    // frame with nothing to begin allocates nothing. OnBegin may queue more meanwhile.
     std::vector<Component*> pending;
     pending.swap(beginQueue_);
-    std::vector<Component*> keep;
-    for (Component* c : pending) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Component* c = pending[i];
         if (c->destroyPending_) {
             c->inBeginQueue_ = false;
             continue;
         }
         if (!c->live_) {
-            keep.push_back(c);
+            pending[kept++] = c;
             continue;
         }
         c->inBeginQueue_ = false;
         c->begun_ = true;
         guard(c, "OnBegin", [c] { c->OnBegin(); });
     }
-    keep.insert(keep.end(), beginQueue_.begin(), beginQueue_.end());
-    beginQueue_.swap(keep);
+    pending.resize(kept);
+    pending.insert(pending.end(), beginQueue_.begin(), beginQueue_.end());
+    beginQueue_.swap(pending);
 }
 
 void World::runFixedSteps() {
