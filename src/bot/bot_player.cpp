@@ -215,7 +215,8 @@ void BotPlayer::collectFigures(const rf::SceneObject& o) {
     Enemy_VahicleController* vehicle = nullptr;
     for (const auto& c : o.components()) {
         if (c->destroyPending()) continue;
-        const std::type_info& type = typeid(*c);
+        const rf::Component& component = *c;
+        const std::type_info& type = typeid(component);
         if (health == nullptr && type == typeid(Enemy_Health))
             health = static_cast<Enemy_Health*>(c.get());
         else if (vehicle == nullptr && type == typeid(Enemy_VahicleController))
