@@ -6,28 +6,13 @@
 
 #include "app/check_content.hpp"
 #include "app/command_line.hpp"
+#include "support/run_routefire.hpp"
 #include "app_test_util.hpp"
 #include "probe.hpp"
 
 using namespace rf::test;
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome routefire(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), "routefire");
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int status = rf::app::runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
-    return {status, out.str(), err.str()};
-}
 
 class CommandLine : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/command_line.hpp"
+#include "support/run_routefire.hpp"
 #include "app/sim_runner.hpp"
 #include "core/log.hpp"
 #include "platform/storage/sqlite_prefs_store.hpp"
@@ -21,20 +22,11 @@
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using rf::test::Outcome;
 
 Outcome sim(std::vector<std::string> args) {
-    args.insert(args.begin(), {"routefire", "sim", "--content", ROUTEFIRE_CONTENT_DIR});
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int status = rf::app::runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
-    return {status, out.str(), err.str()};
+    args.insert(args.begin(), {"sim", "--content", ROUTEFIRE_CONTENT_DIR});
+    return rf::test::routefire(std::move(args));
 }
 
 std::vector<std::string> field(const std::string& jsonLines, const std::string& key) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "support/run_routefire.hpp"
 #include "app/sim_runner.hpp"
 #include "core/log.hpp"
 #include "platform/storage/sqlite_prefs_store.hpp"
@@ -22,21 +23,8 @@ using rf::test::simContent;
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome routefire(std::vector<std::string> args) {
-    args.insert(args.begin(), "routefire");
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int status = rf::app::runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
-    return {status, out.str(), err.str()};
-}
+using rf::test::Outcome;
+using rf::test::routefire;
 
 Outcome sim(std::vector<std::string> args) {
     args.insert(args.begin(), {"sim", "--content", simContent()});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "support/run_routefire.hpp"
 #include "app/runtime.hpp"
 #include "core/component.hpp"
 #include "core/reflection.hpp"
@@ -49,21 +50,8 @@ using rf::test::TempDir;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome routefire(std::vector<std::string> args) {
-    args.insert(args.begin(), "routefire");
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int status = rf::app::runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
-    return {status, out.str(), err.str()};
-}
+using rf::test::Outcome;
+using rf::test::routefire;
 
 struct Rgb {
     float r, g, b;
