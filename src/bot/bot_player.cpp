@@ -21,6 +21,8 @@ constexpr const char* kTapToPlay = "/Canvas/TapToPlay";
 constexpr const char* kMediKitButton = "/Canvas/PlayerHud/MediKitButton";
 constexpr const char* kRocketButton = "/Canvas/PlayerHud/RPGButton";
 constexpr const char* kMoveArrow = "/Canvas/PlayerHud/MoveArrow";
+constexpr const char* kWeaponSwitcher = "/Canvas/PlayerHud/WeaponSwitcher";
+constexpr const char* kRocketLauncher = "RPGLauncher";
 constexpr const char* kHintRoot = "/TutorialCanvas/Tutorial";
 constexpr int kPlayerLayer = 9;
 constexpr int kMissesBeforeWaiting = 6;
@@ -34,6 +36,22 @@ float wrapDegrees(float a) {
 bool inHierarchyOf(const rf::SceneObject* object, const rf::SceneObject* root) {
     for (const rf::SceneObject* o = object; o != nullptr; o = o->parent())
         if (o == root) return true;
+    return false;
+}
+
+int roundsLeft(const rf::Firearm& f) { return f.ammoInMagazine + f.reserveAmmo; }
+
+// The gun in hand is spent (nothing in the magazine or the reserve) and another firearm of the
+// holder, the rocket launcher aside, still has rounds.
+bool spentWithAnotherLoaded(const rf::WeaponHolder& holder) {
+    const rf::Firearm* held = holder.currentFirearm();
+    if (held == nullptr || roundsLeft(*held) > 0 || !holder.ready()) return false;
+    for (std::size_t i = 0; i < holder.weapons.size(); ++i) {
+        const rf::SceneObject* w = holder.weaponObject(static_cast<int>(i));
+        if (w == nullptr || w->name() == kRocketLauncher) continue;
+        const auto* f = w->getComponent<rf::Firearm>();
+        if (f != nullptr && f != held && roundsLeft(*f) > 0) return true;
+    }
     return false;
 }
 
@@ -276,6 +294,12 @@ void BotPlayer::OnTick() {
         nextWobble_ = now + random.range(0.3f, 0.7f);
     }
 
+    // Out of rounds in hand: on to the next weapon through the HUD's switcher, as a player
+    // would (the button only shows with more than one weapon owned).
+    if (player->weapons() != nullptr && !(game != nullptr && game->rocketLauncherDrawn()) &&
+        spentWithAnotherLoaded(*player->weapons()))
+        tapIfActive(kWeaponSwitcher);
+
     Target target;
     int group = 0;
     const bool found = findTarget(*player, target, group);
@@ -322,7 +346,7 @@ void BotPlayer::OnTick() {
         tapIfActive(kRocketButton);  // rocket spent: back to the rifle
         return;
     }
-    const int launcherIndex = player->weapons() ? player->weapons()->indexOf("RPGLauncher") : -1;
+    const int launcherIndex = player->weapons() ? player->weapons()->indexOf(kRocketLauncher) : -1;
     if (target.vehicle && !rocketOut && launcherIndex >= 0) {
         rf::SceneObject* launcher = player->weapons()->weaponObject(launcherIndex);
         const auto* f = launcher != nullptr ? launcher->getComponent<rf::Firearm>() : nullptr;

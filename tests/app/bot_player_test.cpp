@@ -1,5 +1,6 @@
 // BotPlayer on the bot tests' gameplay scene, loaded straight after the menu scene (for the
-// wallet): what it does with the view, the medikit and the trigger at different skills.
+// wallet): what it does with the view, the medikit, the trigger and its weapons at different
+// skills.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "core/object.hpp"
 #include "core/world.hpp"
 #include "economy/store_manager.hpp"
+#include "mission/in_game_controller.hpp"
 #include "platform/fps/fps.hpp"
 #include "sim_content.hpp"
 #include "support/temp_dir.hpp"
@@ -125,6 +127,45 @@ TEST_F(BotLevel, CountsItsShotsHitsAndTheDamageItTakes) {
     EXPECT_GT(bot.shots(), 0);
     EXPECT_GT(bot.hits(), 0);
     EXPECT_LE(bot.hits(), bot.shots() * 8) << "a shotgun shell hits at most with every pellet";
+}
+
+TEST_F(BotLevel, ChangesWeaponWhenTheGunInHandIsSpentAndAnotherHasRounds) {
+    struct Case {
+        bool secondOwned;   // a second firearm bought, so the switcher shows
+        int reserveLeft;    // rounds left in the held gun's reserve
+        bool changes;
+    };
+    for (const Case c : {Case{true, 0, true}, Case{true, 30, false}, Case{false, 0, false}}) {
+        SetUp();
+        addBot(1.0f);
+        frames(30);
+        rf::WeaponHolder* holder = fps->weapons();
+        ASSERT_NE(holder, nullptr);
+        rf::Firearm* held = holder->currentFirearm();
+        ASSERT_NE(held, nullptr);
+        rf::Firearm* spare = nullptr;
+        for (int i = 0; i < static_cast<int>(holder->weapons.size()) && spare == nullptr; ++i) {
+            rf::SceneObject* w = holder->weaponObject(i);
+            auto* f = w != nullptr && w->name() != "RPGLauncher" ? w->getComponent<rf::Firearm>() : nullptr;
+            if (f != nullptr && f != held) spare = f;
+        }
+        ASSERT_NE(spare, nullptr) << "the scene's player carries a second firearm";
+        ASSERT_GT(spare->ammoInMagazine + spare->reserveAmmo, 0);
+        // Owned weapons join the level's set as when bought in the store.
+        world().prefs().setString(held->object().name(), "Purchase");
+        if (c.secondOwned) world().prefs().setString(spare->object().name(), "Purchase");
+        auto* game = world().findObjectOfType<InGameController>();
+        ASSERT_NE(game, nullptr);
+        game->AllUnlockedWeapons();
+        held->ammoInMagazine = 0;
+        held->reserveAmmo = c.reserveLeft;
+        frames(120);
+        EXPECT_EQ(holder->currentFirearm() != held, c.changes)
+            << "owned " << c.secondOwned << ", reserve " << c.reserveLeft;
+        if (c.changes) {
+            EXPECT_EQ(holder->currentFirearm(), spare);
+        }
+    }
 }
 
 }  // namespace
