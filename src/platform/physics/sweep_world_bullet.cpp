@@ -108,6 +108,12 @@ bool SweepWorld::predictionFindsNothing(const btRigidBody& body) {
 }
 
 void SweepWorld::createPredictiveContacts(btScalar timeStep) {
+    skipped_ = skippedPredictions_ = 0;
+    if (!shortcuts_) {
+        keep_.clear();  // integrateTransforms then leaves the step to Bullet as well
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+    }
     const int n = m_nonStaticRigidBodies.size();
     velocity_.resize(std::size_t(n));
     spin_.resize(std::size_t(n));
@@ -129,7 +135,6 @@ void SweepWorld::createPredictiveContacts(btScalar timeStep) {
     markTouching();  // contact points the predictive sweeps see
     releasePredictiveContacts();
     dbvt_ = dynamic_cast<btDbvtBroadphase*>(getBroadphase());
-    skippedPredictions_ = 0;
     // In Bullet's order: a run of bodies that need their sweep goes to Bullet as it is.
     int run = 0;
     for (int i = 0; i < n; ++i) {

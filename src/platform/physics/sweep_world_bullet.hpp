@@ -29,6 +29,8 @@ public:
     int lastSkippedSweeps() const { return skipped_; }
     // Fast bodies whose first sweep was left out in the last step (tests read it).
     int lastSkippedPredictions() const { return skippedPredictions_; }
+    // Off, every step is Bullet's own (tests compare the two).
+    void useShortcuts(bool on) { shortcuts_ = on; }
 
 protected:
     void createPredictiveContacts(btScalar timeStep) override;
@@ -57,6 +59,7 @@ private:
     btDbvtBroadphase* dbvt_ = nullptr;  // the broadphase, when it is Bullet's tree one
     int skipped_ = 0;
     int skippedPredictions_ = 0;
+    bool shortcuts_ = true;
 };
 
 }  // namespace rf::physics_detail
