@@ -61,19 +61,20 @@ void SweepWorld::markTouching() {
 }
 
 bool SweepWorld::anyOtherLeaf(const btDbvtNode* root, const btDbvtVolume& box, const void* self) {
-    if (root == nullptr) return false;
-    stack_.clear();
-    stack_.push_back(root);
-    while (!stack_.empty()) {
-        const btDbvtNode* n = stack_.back();
-        stack_.pop_back();
-        if (!Intersect(n->volume, box)) continue;
-        if (n->isinternal()) {
-            stack_.push_back(n->childs[0]);
-            stack_.push_back(n->childs[1]);
-        } else if (n->data != self) {
-            return true;
+    if (root == nullptr || !Intersect(root->volume, box)) return false;
+    // Every node on the stack meets the box.
+    if (stack_.size() < 128) stack_.resize(128);
+    std::size_t depth = 0;
+    stack_[depth++] = root;
+    while (depth > 0) {
+        const btDbvtNode* n = stack_[--depth];
+        if (!n->isinternal()) {
+            if (n->data != self) return true;
+            continue;
         }
+        if (depth + 2 > stack_.size()) stack_.resize(stack_.size() * 2);
+        for (const btDbvtNode* c : n->childs)
+            if (Intersect(c->volume, box)) stack_[depth++] = c;
     }
     return false;
 }
