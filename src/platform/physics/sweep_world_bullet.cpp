@@ -28,7 +28,8 @@ namespace rf::physics_detail {
 
 namespace {
 
-// Kinematic bodies count: a predictive sweep may look at static objects only.
+// Anything but a static object (kinematic bodies too, to be safe): a body paired with one is
+// swept again.
 bool movingBody(const btCollisionObject* o) {
     const btRigidBody* b = btRigidBody::upcast(o);
     return b != nullptr && !b->isStaticObject();
