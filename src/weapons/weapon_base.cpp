@@ -11,6 +11,14 @@ bool WeaponBase::DoDamageCheckAt(const std::string& objectPath) const {
     return o != nullptr && DoDamageCheck(*o);
 }
 
+rf::RigidBody* WeaponBase::physicsBody() {
+    // Components only join at the end of the list, so the first live body stays the first.
+    if (rf::RigidBody* b = body_.get(); b != nullptr && !b->destroyPending()) return b;
+    rf::RigidBody* b = object().getComponent<rf::RigidBody>();
+    body_ = rf::Ref<rf::RigidBody>(b);
+    return b;
+}
+
 void WeaponBase::describe(rf::TypeBuilder<WeaponBase>& t) {
     t.field("Owner", &WeaponBase::Owner);
     t.field("Target", &WeaponBase::Target);

@@ -10,6 +10,7 @@
 #include "core/reflection.hpp"
 #include "core/ref.hpp"
 #include "platform/fps/fps.hpp"
+#include "platform/physics/physics.hpp"
 
 class WeaponBase : public rf::Component, public rf::ProjectileOwnerReceiver {
 public:
@@ -38,4 +39,12 @@ public:
 
     // Fields and bound methods for content and the console.
     static void describe(rf::TypeBuilder<WeaponBase>& t);
+
+protected:
+    // The physics body on this object, or nullptr: looked up again only once the last one
+    // found is gone (movers ask every physics step).
+    rf::RigidBody* physicsBody();
+
+private:
+    rf::Ref<rf::RigidBody> body_;
 };

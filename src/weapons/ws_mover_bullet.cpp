@@ -14,7 +14,7 @@ void WS_MoverBullet::OnBegin() {
 }
 
 void WS_MoverBullet::OnPhysicsTick() {
-    rf::RigidBody* body = object().getComponent<rf::RigidBody>();
+    rf::RigidBody* body = physicsBody();
     if (body == nullptr) return;
     if (RigidbodyProjectile) {
         const rf::Vec3 v = body->velocity();

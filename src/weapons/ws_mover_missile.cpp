@@ -22,7 +22,7 @@ void WS_MoverMissile::OnBegin() {
 }
 
 void WS_MoverMissile::OnPhysicsTick() {
-    rf::RigidBody* body = object().getComponent<rf::RigidBody>();
+    rf::RigidBody* body = physicsBody();
     if (body == nullptr) return;
     const float step = rf::Time::kFixedStep;
     rf::Vec3 velocity = transform().forward() * Speed * step;

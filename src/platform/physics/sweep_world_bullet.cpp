@@ -10,17 +10,26 @@
 // swept again).
 // The broadphase pairs cover every moving body the sweep could reach because the sweep stays
 // inside the body's own broadphase box, which is checked.
+//
+// The first (predictive) sweep of a fast body is left out when no broadphase leaf but the
+// body's own meets the box around the swept sphere: Bullet's sweep walks the same leaves with
+// a test that only accepts a leaf meeting that box, and the leaves do not change before it
+// runs. Left out, the body gets what Bullet's loop gives a body whose sweep hit nothing (a hit
+// fraction of 1, no predictive contact); bodies still swept go to Bullet in Bullet's order, so
+// the predictive contacts are made in the same order as well.
 
 #include "platform/physics/sweep_world_bullet.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace rf::physics_detail {
 
 namespace {
 
-// Kinematic bodies count: a predictive sweep may look at static objects only.
+// Anything but a static object (kinematic bodies too, to be safe): a body paired with one is
+// swept again.
 bool movingBody(const btCollisionObject* o) {
     const btRigidBody* b = btRigidBody::upcast(o);
     return b != nullptr && !b->isStaticObject();
@@ -52,7 +61,61 @@ void SweepWorld::markTouching() {
     }
 }
 
+bool SweepWorld::anyOtherLeaf(const btDbvtNode* root, const btDbvtVolume& box, const void* self) {
+    if (root == nullptr || !Intersect(root->volume, box)) return false;
+    // Every node on the stack meets the box.
+    if (stack_.size() < 128) stack_.resize(128);
+    std::size_t depth = 0;
+    stack_[depth++] = root;
+    while (depth > 0) {
+        const btDbvtNode* n = stack_[--depth];
+        if (!n->isinternal()) {
+            if (n->data != self) return true;
+            continue;
+        }
+        if (depth + 2 > stack_.size()) stack_.resize(stack_.size() * 2);
+        for (const btDbvtNode* c : n->childs)
+            if (Intersect(c->volume, box)) stack_[depth++] = c;
+    }
+    return false;
+}
+
+bool SweepWorld::predictionFindsNothing(const btRigidBody& body) {
+    // The cases Bullet's loop passes over without a sweep.
+    if (!body.isActive() || body.isStaticOrKinematicObject()) return true;
+    const btScalar threshold = body.getCcdSquareMotionThreshold();
+    if (!getDispatchInfo().m_useContinuous || threshold == btScalar(0)) return true;
+    if (!body.getCollisionShape()->isConvex()) return true;
+    // Bullet predicts the pose again with the same velocities: the pose made at the start of
+    // the step.
+    const btVector3& from = body.getWorldTransform().getOrigin();
+    const btVector3& to = body.getInterpolationWorldTransform().getOrigin();
+    if (!(threshold < (to - from).length2())) return true;
+    if (dbvt_ == nullptr || body.getBroadphaseHandle() == nullptr) return false;
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const btScalar reach = std::max({std::fabs(lo.x()), std::fabs(lo.y()), std::fabs(lo.z()), std::fabs(hi.x()),
+                                     std::fabs(hi.y()), std::fabs(hi.z())});
+    if (!std::isfinite(reach)) return false;
+    // The swept sphere, with room for the rounding of Bullet's own leaf test.
+    const btScalar r = body.getCcdSweptSphereRadius() + btScalar(0.01) + reach * btScalar(1e-5);
+    const btVector3 ext(r, r, r);
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo - ext, hi + ext);
+    const void* self = body.getBroadphaseHandle();
+    if (anyOtherLeaf(dbvt_->m_sets[0].m_root, box, self) || anyOtherLeaf(dbvt_->m_sets[1].m_root, box, self))
+        return false;
+    ++skippedPredictions_;
+    return true;
+}
+
 void SweepWorld::createPredictiveContacts(btScalar timeStep) {
+    skipped_ = skippedPredictions_ = 0;
+    if (!shortcuts_) {
+        keep_.clear();  // integrateTransforms then leaves the step to Bullet as well
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+    }
     const int n = m_nonStaticRigidBodies.size();
     velocity_.resize(std::size_t(n));
     spin_.resize(std::size_t(n));
@@ -72,7 +135,18 @@ void SweepWorld::createPredictiveContacts(btScalar timeStep) {
         }
     }
     markTouching();  // contact points the predictive sweeps see
-    btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+    releasePredictiveContacts();
+    dbvt_ = dynamic_cast<btDbvtBroadphase*>(getBroadphase());
+    // In Bullet's order: a run of bodies that need their sweep goes to Bullet as it is.
+    int run = 0;
+    for (int i = 0; i < n; ++i) {
+        btRigidBody* b = m_nonStaticRigidBodies[i];
+        if (!predictionFindsNothing(*b)) continue;
+        if (i > run) createPredictiveContactsInternal(&m_nonStaticRigidBodies[run], i - run, timeStep);
+        run = i + 1;
+        b->setHitFraction(1.f);
+    }
+    if (n > run) createPredictiveContactsInternal(&m_nonStaticRigidBodies[run], n - run, timeStep);
     for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
         mark(m_predictiveManifolds[i]->getBody0());
         mark(m_predictiveManifolds[i]->getBody1());

@@ -5,10 +5,15 @@
 // or is near another moving body, or when it had contacts; in every other case this world moves
 // the body without sweeping again, with the same result Bullet would reach.
 //
+// The first sweep, the one that makes the predictive contacts, is left out as well where the
+// broadphase holds nothing but the body itself in reach of it: a sweep only tests what the
+// broadphase hands it, so there it cannot find anything.
+//
 // It also spares the solver the gyroscopic term of bodies that do not spin and have no torque:
 // for them the term is a zero added to a zero.
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <vector>
 
@@ -22,6 +27,10 @@ public:
 
     // Bodies moved without their second sweep in the last step (tests read it).
     int lastSkippedSweeps() const { return skipped_; }
+    // Fast bodies whose first sweep was left out in the last step (tests read it).
+    int lastSkippedPredictions() const { return skippedPredictions_; }
+    // Off, every step is Bullet's own (tests compare the two).
+    void useShortcuts(bool on) { shortcuts_ = on; }
 
 protected:
     void createPredictiveContacts(btScalar timeStep) override;
@@ -36,12 +45,21 @@ private:
     // True when the body's clamp sweep, from its pose to `to`, cannot reach past its own
     // broadphase box (so any moving body it could meet is a broadphase pair of it).
     static bool sweepInsideOwnBox(const btRigidBody& body, const btVector3& to);
+    // True when Bullet's predictive sweep of `body` would do nothing this step: it is not a
+    // fast body this step, or no broadphase leaf but its own lies in reach of the sweep.
+    bool predictionFindsNothing(const btRigidBody& body);
+    // True when a leaf of the tree under `root` other than `self`'s meets `box`.
+    bool anyOtherLeaf(const btDbvtNode* root, const btDbvtVolume& box, const void* self);
 
     std::vector<btVector3> velocity_;  // per body, as the predictive sweep saw it
     std::vector<btVector3> spin_;      // angular velocity, same
     std::vector<char> keep_;           // per body: sweep it again
     std::vector<char> gyro_;           // per body: its gyroscopic flag was lifted for this step
+    std::vector<const btDbvtNode*> stack_;  // anyOtherLeaf's walk
+    btDbvtBroadphase* dbvt_ = nullptr;  // the broadphase, when it is Bullet's tree one
     int skipped_ = 0;
+    int skippedPredictions_ = 0;
+    bool shortcuts_ = true;
 };
 
 }  // namespace rf::physics_detail

@@ -1,4 +1,4 @@
-// The package's dynamics world leaves out the second sweep of fast bodies where it cannot find
+// The package's dynamics world leaves out the sweeps of fast bodies where they cannot find
 // anything: the same scene stepped in it and in Bullet's own world must end bit for bit alike.
 
 #include <gtest/gtest.h>
@@ -84,11 +84,12 @@ bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &
 TEST(SweepWorld, EndsEveryBodyExactlyWhereBulletsOwnWorldDoes) {
     Scene<btDiscreteDynamicsWorld> bullet;
     Scene<SweepWorld> ours;
-    int skipped = 0;
+    int skipped = 0, predictions = 0;
     for (int i = 0; i < 60; ++i) {
         bullet.step(i);
         ours.step(i);
         skipped += ours.world.lastSkippedSweeps();
+        predictions += ours.world.lastSkippedPredictions();
         for (std::size_t k = 0; k < bullet.bodies.size(); ++k) {
             SCOPED_TRACE(testing::Message() << "body " << k << " step " << i);
             ASSERT_TRUE(sameBits(bullet.bodies[k]->getWorldTransform().getOrigin(),
@@ -99,6 +100,7 @@ TEST(SweepWorld, EndsEveryBodyExactlyWhereBulletsOwnWorldDoes) {
         ASSERT_EQ(bullet.dispatcher.getNumManifolds(), ours.dispatcher.getNumManifolds()) << "step " << i;
     }
     EXPECT_GT(skipped, 0) << "the free flights were swept twice every step";
+    EXPECT_GT(predictions, 0) << "the free flights made their predictive sweeps every step";
     // The balls aimed at the wall stopped at it in both worlds (the comparison above is not
     // one of two worlds that both let them through).
     EXPECT_LT(ours.bodies[3]->getWorldTransform().getOrigin().z(), 20.0f);
