@@ -31,12 +31,16 @@ std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
 void BulletPhysics::rebuildDirty() {
     rebuilding_.clear();
     rebuilding_.swap(dirty_);
+    // A level's worth of new objects goes into the broadphase in one go.
+    const bool bulk = rebuilding_.size() >= std::size_t(BatchBroadphase::kBulkProxies);
+    if (bulk) broadphase_->openBatch();
     for (std::size_t i = 0; i < rebuilding_.size(); ++i) {
         ObjectRecord* r = rebuilding_[i];
         if (r == nullptr) continue;  // dropped while waiting
         r->dirty = false;
         build(*r);
     }
+    if (bulk) broadphase_->closeBatch();
     rebuilding_.clear();
 }
 

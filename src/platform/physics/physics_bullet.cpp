@@ -82,7 +82,7 @@ BulletPhysics::BulletPhysics(World& world) : world_(world) {
     auto dispatcher = std::make_unique<Dispatcher>(config_.get(), *this);
     dispatcher->setNearCallback(&nearCallback);
     dispatcher_ = std::move(dispatcher);
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<BatchBroadphase>();
     filter_ = std::make_unique<BroadphaseFilter>(*this);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

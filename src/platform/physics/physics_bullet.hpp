@@ -38,6 +38,7 @@
 
 #include "core/math.hpp"
 #include "core/ref.hpp"
+#include "platform/physics/broadphase_bullet.hpp"
 #include "platform/physics/layers.hpp"
 #include "platform/physics/raycast_hit.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -247,7 +248,7 @@ private:
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     btCollisionObject orphan_;  // stands in, in stale manifolds, for objects that left the world
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<BatchBroadphase> broadphase_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
