@@ -23,6 +23,12 @@ public:
     // Bodies moved without their second sweep in the last step (tests read it).
     int lastSkippedSweeps() const { return skipped_; }
 
+    // Bullet finds a body in its list of moving bodies by a search from the start, so
+    // unloading a level's bodies one by one took time growing with the square of their number.
+    // This finds it by its index (kept true across removals) and leaves the list as Bullet's
+    // own removal does.
+    void removeRigidBody(btRigidBody* body) override;
+
 protected:
     void createPredictiveContacts(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
