@@ -32,7 +32,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -258,7 +257,6 @@ private:
     std::vector<std::unique_ptr<ObjectRecord>> records_;
     std::size_t recordHoles_ = 0;
     void compactRecords();
-    std::unordered_map<const SceneObject*, ObjectRecord*> byObject_;
     std::vector<ObjectRecord*> dirty_;       // null where a dirty record was dropped
     std::vector<ObjectRecord*> rebuilding_;  // the batch rebuildDirty is working through
     std::vector<std::pair<int, ObjectRecord*>> writeBack_;  // writeBackBodies' list
