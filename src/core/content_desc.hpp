@@ -26,7 +26,7 @@ struct DescScope {
 struct ComponentDesc {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    nlohmann::json fields = nlohmann::json::object();
+    nlohmann::json fields;  // the "fields" object as written; null when the file gives none
     std::string jsonPath;  // where the component stands in its file
 };
 
