@@ -97,11 +97,12 @@ void BulletPhysics::buildShape(ColliderSlot& s, const Vec3& scale) {
     s.mesh.reset();
     s.dims = ShapeDims{};
     std::string problem, note;
-    const std::string who = s.collider->typeName() + " on " + s.collider->object().path();
+    // Named only for a log line: building a level's colliders makes no strings.
+    const auto who = [&s] { return s.collider->typeName() + " on " + s.collider->object().path(); };
     const bool ok = shapeDims(*s.collider, scale, s.dims, problem, note);
-    if (!note.empty()) logOnce(*s.record, who + ": " + note);
+    if (!note.empty()) logOnce(*s.record, who() + ": " + note);
     if (!ok) {
-        logOnce(*s.record, who + " " + problem + "; it is left out of the simulation");
+        logOnce(*s.record, who() + " " + problem + "; it is left out of the simulation");
         return;
     }
     const ShapeDims& d = s.dims;
@@ -131,7 +132,7 @@ void BulletPhysics::buildShape(ColliderSlot& s, const Vec3& scale) {
                 mesh->addTriangle(toBt(a), toBt(b), toBt(c), false);
             }
             if (mesh->getNumTriangles() == 0) {
-                logOnce(*s.record, who + " has no size (every triangle of its mesh is degenerate); it is left out "
+                logOnce(*s.record, who() + " has no size (every triangle of its mesh is degenerate); it is left out "
                                          "of the simulation");
                 return;
             }
