@@ -21,12 +21,6 @@ void listAppend(btDbvtProxy* item, btDbvtProxy*& list) {
 // Allocated as Bullet allocates its tree nodes, so the tree frees them as its own.
 btDbvtNode* newNode() { return new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode(); }
 
-// A centre coordinate usable as a sort key (a NaN sorts last instead of breaking the order).
-btScalar key(const btDbvtNode* n, int axis) {
-    const btScalar v = n->volume.Center()[axis];
-    return v == v ? v : std::numeric_limits<btScalar>::infinity();
-}
-
 void joinUnder(btDbvtNode* node, btDbvtNode* a, btDbvtNode* b) {
     node->childs[0] = a;
     node->childs[1] = b;
@@ -35,21 +29,31 @@ void joinUnder(btDbvtNode* node, btDbvtNode* a, btDbvtNode* b) {
     Merge(a->volume, b->volume, node->volume);
 }
 
+// A leaf with its centre at hand, so splitting reads one array instead of every node.
+struct Placed {
+    btVector3 centre;
+    btDbvtNode* leaf;
+};
+
+// A centre coordinate usable as a sort key (a NaN sorts last instead of breaking the order).
+btScalar key(const Placed& p, int axis) {
+    const btScalar v = p.centre[axis];
+    return v == v ? v : std::numeric_limits<btScalar>::infinity();
+}
+
 // A balanced subtree of leaves [first, last): each node splits its leaves in half along the
 // axis where their centres spread most.
-btDbvtNode* buildTree(btDbvtNode** first, btDbvtNode** last) {
+btDbvtNode* buildTree(Placed* first, Placed* last) {
     const std::ptrdiff_t n = last - first;
-    if (n == 1) return *first;
-    btVector3 lo((*first)->volume.Center()), hi(lo);
-    for (btDbvtNode** it = first + 1; it != last; ++it) {
-        const btVector3 c = (*it)->volume.Center();
-        lo.setMin(c);
-        hi.setMax(c);
+    if (n == 1) return first->leaf;
+    btVector3 lo(first->centre), hi(lo);
+    for (const Placed* it = first + 1; it != last; ++it) {
+        lo.setMin(it->centre);
+        hi.setMax(it->centre);
     }
     const int axis = (hi - lo).maxAxis();
-    btDbvtNode** mid = first + n / 2;
-    std::nth_element(first, mid, last,
-                     [axis](const btDbvtNode* a, const btDbvtNode* b) { return key(a, axis) < key(b, axis); });
+    Placed* mid = first + n / 2;
+    std::nth_element(first, mid, last, [axis](const Placed& a, const Placed& b) { return key(a, axis) < key(b, axis); });
     btDbvtNode* node = newNode();
     joinUnder(node, buildTree(first, mid), buildTree(mid, last));
     return node;
@@ -104,7 +108,7 @@ void BatchBroadphase::insertOneByOne() {
 }
 
 void BatchBroadphase::insertInBulk() {
-    std::vector<btDbvtNode*> leaves;
+    std::vector<Placed> leaves;
     leaves.reserve(waiting_.size());
     for (btDbvtProxy* p : waiting_) {
         btDbvtNode* leaf = newNode();
@@ -112,7 +116,7 @@ void BatchBroadphase::insertInBulk() {
         leaf->data = p;
         leaf->childs[1] = nullptr;
         p->leaf = leaf;
-        leaves.push_back(leaf);
+        leaves.push_back({leaf->volume.Center(), leaf});
     }
     btDbvt& tree = m_sets[0];
     btDbvtNode* sub = buildTree(leaves.data(), leaves.data() + leaves.size());
