@@ -85,8 +85,14 @@ static bool expectKeys(const nlohmann::json& j, std::initializer_list<const char
     return ok;
 }
 
+void ContentParser::parseStreamedObject(const nlohmann::json& element, std::size_t index, FileDesc& into) {
+    LoadContext::Scope s(ctx_, "objects");
+    LoadContext::Scope si(ctx_, index);
+    if (auto d = parseObject(element, into)) into.roots.push_back(std::move(d));
+}
+
 bool ContentParser::parseFile(const nlohmann::json& root, FileDesc& out, bool prefab,
-                              const std::function<void(float)>& progress) {
+                              const std::function<void(float)>& progress, Streamed* streamed) {
     if (!root.is_object()) {
         ctx_.error("a content file is a JSON object");
         return false;
@@ -107,11 +113,17 @@ bool ContentParser::parseFile(const nlohmann::json& root, FileDesc& out, bool pr
             ctx_.error("a scene needs an \"objects\" array");
             return false;
         }
-        LoadContext::Scope s(ctx_, "objects");
-        const auto& objs = root["objects"];
-        for (std::size_t i = 0; i < objs.size(); ++i) {
-            LoadContext::Scope si(ctx_, i);
-            if (auto d = parseObject(objs[i], out)) out.roots.push_back(std::move(d));
+        if (streamed != nullptr && streamed->parser) {
+            ctx_.absorb(streamed->parser->ctx_);
+            out.roots = std::move(streamed->part.roots);
+            out.objectCount += streamed->part.objectCount;
+        } else {
+            LoadContext::Scope s(ctx_, "objects");
+            const auto& objs = root["objects"];
+            for (std::size_t i = 0; i < objs.size(); ++i) {
+                LoadContext::Scope si(ctx_, i);
+                if (auto d = parseObject(objs[i], out)) out.roots.push_back(std::move(d));
+            }
         }
     }
     if (ctx_.failed()) return false;
