@@ -149,7 +149,6 @@ void BulletPhysics::detach(Collider& c) {
     if (s == nullptr) return;
     ObjectRecord& r = *s->record;
     teardown(r);  // the collider may be deleted right after this
-    purgePairs(s->serial);
     c.slot_ = nullptr;
     std::erase_if(r.slots, [s](const std::unique_ptr<ColliderSlot>& p) { return p.get() == s; });
     markDirty(r);

@@ -237,7 +237,6 @@ private:
 
     // events (events_bullet.cpp)
     void collectAndDeliverEvents();
-    void purgePairs(std::uint64_t serial);
 
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
     static PairKey pairKey(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
@@ -266,6 +265,8 @@ private:
     std::array<std::uint32_t, kLayerCount> layerIgnore_{};
     std::set<PairKey> ignoredPairs_;  // by collider handle (index << 32 | generation)
 
+    // A collider leaving keeps its pairs here until the next step replaces the sets: serials are
+    // never reused, so no later pair can match them (and leaving stays constant time).
     std::set<PairKey> triggerPairs_;  // by slot serial: pairs overlapping after the last step
     std::set<PairKey> contactPairs_;  // by slot serial: pairs touching after the last step
 };
