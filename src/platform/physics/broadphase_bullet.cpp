@@ -72,6 +72,20 @@ struct PairFinder final : btDbvt::ICollide {
     }
 };
 
+// Every overlap of a new leaf with a leaf made before it, found tree against tree: the new
+// subtree against itself and against the trees that were there.
+struct PairCollector final : btDbvt::ICollide {
+    int firstId;  // of the batch; its ids run on from there
+    std::vector<std::pair<int, btDbvtProxy*>>& found;  // (newer's place in the batch, older)
+    PairCollector(int first, std::vector<std::pair<int, btDbvtProxy*>>& out) : firstId(first), found(out) {}
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        auto* pa = static_cast<btDbvtProxy*>(a->data);
+        auto* pb = static_cast<btDbvtProxy*>(b->data);
+        if (pa->m_uniqueId > pb->m_uniqueId) std::swap(pa, pb);
+        found.emplace_back(pb->m_uniqueId - firstId, pa);
+    }
+};
+
 }  // namespace
 
 btBroadphaseProxy* BatchBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
@@ -119,6 +133,7 @@ void BatchBroadphase::insertInBulk() {
         leaves.push_back({leaf->volume.Center(), leaf});
     }
     btDbvt& tree = m_sets[0];
+    btDbvtNode* const before = tree.m_root;
     btDbvtNode* sub = buildTree(leaves.data(), leaves.data() + leaves.size());
     if (tree.m_root == nullptr) {
         tree.m_root = sub;
@@ -129,7 +144,28 @@ void BatchBroadphase::insertInBulk() {
     }
     tree.m_root->parent = nullptr;
     tree.m_leaves += int(leaves.size());
-    for (btDbvtProxy* p : waiting_) findPairs(*p);
+    if (m_deferedcollide) return;  // Bullet finds them at the next pair update instead
+
+    // The pairs one-by-one insertion finds: each new proxy with every earlier one it overlaps,
+    // added proxy after proxy in creation order.
+    std::vector<std::pair<int, btDbvtProxy*>> found;
+    PairCollector collector(waiting_.front()->m_uniqueId, found);
+    tree.collideTT(sub, sub, collector);
+    if (before != nullptr) tree.collideTT(before, sub, collector);
+    m_sets[1].collideTT(m_sets[1].m_root, sub, collector);
+    std::vector<std::size_t> start(waiting_.size() + 1, 0);
+    for (const auto& f : found) ++start[std::size_t(f.first) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<btDbvtProxy*> older(found.size());
+    for (const auto& f : found) older[start[std::size_t(f.first)]++] = f.second;
+    std::size_t at = 0;
+    for (btDbvtProxy* p : waiting_) {
+        const std::size_t end = start[std::size_t(p->m_uniqueId - waiting_.front()->m_uniqueId)];
+        for (; at < end; ++at) {
+            m_paircache->addOverlappingPair(older[at], p);
+            ++m_newpairs;
+        }
+    }
 }
 
 void BatchBroadphase::findPairs(btDbvtProxy& proxy) {
