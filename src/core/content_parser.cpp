@@ -242,7 +242,7 @@ void ContentParser::parseComponents(const nlohmann::json& j, ObjectDesc& d) {
         }
         expectKeys(c, {"type", "enabled", "fields"}, ctx_);
         ComponentDesc cd;
-        cd.jsonPath = ctx_.jsonPath();
+        cd.index = i;
         std::string typeName;
         {
             LoadContext::Scope s(ctx_, "type");
@@ -397,7 +397,8 @@ void ContentParser::validateFields(const TypeInfo& type, const nlohmann::json& f
 
 void ContentParser::validate(const ObjectDesc& d, const DescScope& scope, std::size_t& done, std::size_t total,
                              const std::function<void(float)>& progress) {
-    for (const ComponentDesc& c : d.components) validateFields(*c.type, c.fields, scope, c.jsonPath);
+    for (const ComponentDesc& c : d.components)
+        if (!c.fields.empty()) validateFields(*c.type, c.fields, scope, jsonPathOf(d, c));
     for (const OverrideDesc& o : d.overrides)
         if (o.componentType) validateFields(*o.componentType, o.fields, scope, o.jsonPath);
     ++done;

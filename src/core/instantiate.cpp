@@ -128,7 +128,7 @@ SceneObject* Instantiator::buildObject(const ObjectDesc& d, SceneObject* parent,
     for (const ComponentDesc& cd : d.components) {
         Component* c = o->addComponent(*cd.type);
         c->setEnabled(cd.enabled);
-        if (!cd.fields.empty()) jobs_.push_back({c, &cd.fields, &inst, &cd.jsonPath});
+        if (!cd.fields.empty()) jobs_.push_back({c, &cd.fields, &inst, jsonPathOf(d, cd)});
     }
     for (auto& ch : d.children) buildObject(*ch, o, inst);
     return o;
@@ -157,7 +157,7 @@ SceneObject* Instantiator::buildInstance(const ObjectDesc& d, SceneObject* paren
         if (ov.componentType) {
             for (auto& c : target.components())
                 if (c->typeInfo() == ov.componentType) {
-                    jobs_.push_back({c.get(), &ov.fields, &outer, &ov.jsonPath});
+                    jobs_.push_back({c.get(), &ov.fields, &outer, ov.jsonPath});
                     break;
                 }
         }
@@ -185,7 +185,7 @@ void Instantiator::finish() {
     for (const FieldJob& job : jobs_) {
         const TypeInfo* type = job.component->typeInfo();
         const FileInstance* scope = job.scope;
-        InstanceContext ctx(world_, scope->file, *job.jsonPath + "/fields",
+        InstanceContext ctx(world_, scope->file, job.jsonPath + "/fields",
                             [scope](const std::string& path) { return scope->resolve(path); });
         for (auto it = job.fields->begin(); it != job.fields->end(); ++it) {
             const FieldInfo* f = type->findField(it.key());

@@ -54,7 +54,7 @@ private:
         Component* component;
         const nlohmann::json* fields;
         FileInstance* scope;
-        const std::string* jsonPath;  // of the component or override; the fields stand under it
+        std::string jsonPath;  // of the component or override; the fields stand under it
     };
     SceneObject* buildObject(const ObjectDesc& d, SceneObject* parent, FileInstance& inst);
     SceneObject* buildInstance(const ObjectDesc& d, SceneObject* parent, FileInstance& outer);
