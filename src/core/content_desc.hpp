@@ -26,8 +26,8 @@ struct DescScope {
 struct ComponentDesc {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    nlohmann::json fields = nlohmann::json::object();
-    std::string jsonPath;  // where the component stands in its file
+    nlohmann::json fields;  // the "fields" object as written; null when the file gives none
+    std::size_t index = 0;  // its place in its object's "components" (see jsonPathOf)
 };
 
 struct PrefabDesc;
@@ -59,6 +59,11 @@ struct ObjectDesc {
     bool hasTransform = false;  // instances keep the prefab root's pose unless given one
     std::vector<OverrideDesc> overrides;
 };
+
+// Where component `c` of `o` stands in its file; made only for a message, not kept per component.
+inline std::string jsonPathOf(const ObjectDesc& o, const ComponentDesc& c) {
+    return o.jsonPath + "/components/" + std::to_string(c.index);
+}
 
 // A whole file: a scene (several roots) or a prefab (one root).
 struct FileDesc {

@@ -157,13 +157,26 @@ bool ContentLibrary::parseFileInto(const std::string& file, const char* kind, Fi
     }
     ++filesParsed_;
     const std::size_t before = errors.size();
-    auto json = parseJson(text, file, errors);
+    // A scene's objects are parsed as they are read: its file never stands in memory whole.
+    ContentParser::Streamed streamed;
+    JsonStream stream;
+    if (!prefab) {
+        stream.key = "objects";
+        stream.restart = [&] {
+            streamed.parser = std::make_unique<ContentParser>(*this, file, chain, memo);
+            streamed.part = FileDesc{};
+        };
+        stream.element = [&](const nlohmann::json& element, std::size_t index) {
+            streamed.parser->parseStreamedObject(element, index, streamed.part);
+        };
+    }
+    auto json = readJson(text, file, errors, stream);
     if (json.is_null()) {
         if (errors.size() == before) errors.push_back(file + ": /: a content file is a JSON object");
         return false;
     }
     ContentParser parser(*this, file, std::move(chain), memo);
-    if (!parser.parseFile(json, desc, prefab, progress)) {
+    if (!parser.parseFile(json, desc, prefab, progress, &streamed)) {
         auto e = parser.errors();
         errors.insert(errors.end(), e.begin(), e.end());
         return false;

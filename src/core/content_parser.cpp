@@ -85,8 +85,14 @@ static bool expectKeys(const nlohmann::json& j, std::initializer_list<const char
     return ok;
 }
 
+void ContentParser::parseStreamedObject(const nlohmann::json& element, std::size_t index, FileDesc& into) {
+    LoadContext::Scope s(ctx_, "objects");
+    LoadContext::Scope si(ctx_, index);
+    if (auto d = parseObject(element, into)) into.roots.push_back(std::move(d));
+}
+
 bool ContentParser::parseFile(const nlohmann::json& root, FileDesc& out, bool prefab,
-                              const std::function<void(float)>& progress) {
+                              const std::function<void(float)>& progress, Streamed* streamed) {
     if (!root.is_object()) {
         ctx_.error("a content file is a JSON object");
         return false;
@@ -107,11 +113,17 @@ bool ContentParser::parseFile(const nlohmann::json& root, FileDesc& out, bool pr
             ctx_.error("a scene needs an \"objects\" array");
             return false;
         }
-        LoadContext::Scope s(ctx_, "objects");
-        const auto& objs = root["objects"];
-        for (std::size_t i = 0; i < objs.size(); ++i) {
-            LoadContext::Scope si(ctx_, i);
-            if (auto d = parseObject(objs[i], out)) out.roots.push_back(std::move(d));
+        if (streamed != nullptr && streamed->parser) {
+            ctx_.absorb(streamed->parser->ctx_);
+            out.roots = std::move(streamed->part.roots);
+            out.objectCount += streamed->part.objectCount;
+        } else {
+            LoadContext::Scope s(ctx_, "objects");
+            const auto& objs = root["objects"];
+            for (std::size_t i = 0; i < objs.size(); ++i) {
+                LoadContext::Scope si(ctx_, i);
+                if (auto d = parseObject(objs[i], out)) out.roots.push_back(std::move(d));
+            }
         }
     }
     if (ctx_.failed()) return false;
@@ -230,7 +242,7 @@ void ContentParser::parseComponents(const nlohmann::json& j, ObjectDesc& d) {
         }
         expectKeys(c, {"type", "enabled", "fields"}, ctx_);
         ComponentDesc cd;
-        cd.jsonPath = ctx_.jsonPath();
+        cd.index = i;
         std::string typeName;
         {
             LoadContext::Scope s(ctx_, "type");
@@ -385,7 +397,8 @@ void ContentParser::validateFields(const TypeInfo& type, const nlohmann::json& f
 
 void ContentParser::validate(const ObjectDesc& d, const DescScope& scope, std::size_t& done, std::size_t total,
                              const std::function<void(float)>& progress) {
-    for (const ComponentDesc& c : d.components) validateFields(*c.type, c.fields, scope, c.jsonPath);
+    for (const ComponentDesc& c : d.components)
+        if (!c.fields.empty()) validateFields(*c.type, c.fields, scope, jsonPathOf(d, c));
     for (const OverrideDesc& o : d.overrides)
         if (o.componentType) validateFields(*o.componentType, o.fields, scope, o.jsonPath);
     ++done;

@@ -32,7 +32,19 @@ public:
     ContentParser(ContentLibrary& lib, std::string file, std::vector<std::string> chain, PrefabMemo& memo)
         : lib_(lib), file_(std::move(file)), chain_(std::move(chain)), memo_(memo), ctx_(file_) {}
 
-    bool parseFile(const nlohmann::json& root, FileDesc& out, bool prefab, const std::function<void(float)>& progress);
+    // The objects of a scene read one at a time while its file is read (see JsonStream): each
+    // parsed as parseFile would parse it, errors kept apart until parseFile takes them.
+    struct Streamed {
+        std::unique_ptr<ContentParser> parser;
+        FileDesc part;  // the roots and the object count so far
+    };
+    // Parses `element`, the object at /objects/`index`, into `into`.
+    void parseStreamedObject(const nlohmann::json& element, std::size_t index, FileDesc& into);
+
+    // `streamed`: the scene's objects as already parsed from the stream; their places in
+    // `root` hold nulls.
+    bool parseFile(const nlohmann::json& root, FileDesc& out, bool prefab, const std::function<void(float)>& progress,
+                   Streamed* streamed = nullptr);
     std::vector<std::string> errors() const { return ctx_.errors(); }
 
 private:

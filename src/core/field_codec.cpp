@@ -15,8 +15,15 @@ void LoadContext::error(std::string_view message) {
 
 std::string LoadContext::jsonPath() const {
     if (path_.empty()) return basePath_.empty() ? "/" : basePath_;
-    std::string p = basePath_;
-    for (const auto& s : path_) p += "/" + s;
+    std::size_t size = basePath_.size();
+    for (const auto& s : path_) size += 1 + s.size();
+    std::string p;
+    p.reserve(size);
+    p += basePath_;
+    for (const auto& s : path_) {
+        p += '/';
+        p += s;
+    }
     return p;
 }
 

@@ -1,5 +1,8 @@
 #include "core/instantiate.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/loader_access.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
@@ -62,10 +65,23 @@ void WorldLoadContext::requestRef(RefRequest r) {
 
 ContentLibrary* WorldLoadContext::library() { return &world_.content(); }
 
+SceneObject* Instantiator::FileInstance::objectOf(const ObjectDesc& d) const {
+    const auto byDesc = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!objectsSorted) {
+        std::stable_sort(objects.begin(), objects.end(), byDesc);
+        objectsSorted = true;
+    }
+    // The last one recorded for a description wins, as an assignment into a map would.
+    auto it = std::upper_bound(objects.begin(), objects.end(), std::pair<const ObjectDesc*, SceneObject*>(&d, nullptr),
+                               byDesc);
+    if (it == objects.begin() || std::prev(it)->first != &d) return nullptr;
+    return std::prev(it)->second;
+}
+
 SceneObject* Instantiator::FileInstance::walk(const ObjectDesc& node, std::string_view rest) const {
-    auto it = objects.find(&node);
-    if (it == objects.end()) return nullptr;
-    if (rest.empty()) return it->second;
+    SceneObject* made = objectOf(node);
+    if (made == nullptr) return nullptr;
+    if (rest.empty()) return made;
     const auto [part, tail] = splitFirst(rest);
     const FileInstance* in = this;
     const ObjectDesc* base = &node;
@@ -101,7 +117,7 @@ Instantiator::FileInstance& Instantiator::newInstance(const std::string& file) {
 SceneObject* Instantiator::buildObject(const ObjectDesc& d, SceneObject* parent, FileInstance& inst) {
     if (d.prefab) return buildInstance(d, parent, inst);
     SceneObject* o = LoaderAccess(world_).newObject(d.name, parent);
-    inst.objects[&d] = o;
+    inst.record(d, o);
     o->setTag(d.tag);
     o->setLayer(d.layer);
     o->setActive(d.active);
@@ -112,7 +128,7 @@ SceneObject* Instantiator::buildObject(const ObjectDesc& d, SceneObject* parent,
     for (const ComponentDesc& cd : d.components) {
         Component* c = o->addComponent(*cd.type);
         c->setEnabled(cd.enabled);
-        jobs_.push_back({c, &cd.fields, &inst, cd.jsonPath + "/fields"});
+        if (!cd.fields.empty()) jobs_.push_back({c, &cd.fields, &inst, jsonPathOf(d, cd)});
     }
     for (auto& ch : d.children) buildObject(*ch, o, inst);
     return o;
@@ -122,7 +138,7 @@ SceneObject* Instantiator::buildInstance(const ObjectDesc& d, SceneObject* paren
     FileInstance& inner = newInstance(d.prefab->scope ? d.prefab->scope->file : d.prefab->resourcePath);
     inner.roots.push_back(&d.prefab->root());
     SceneObject* o = buildObject(d.prefab->root(), parent, inner);
-    outer.objects[&d] = o;
+    outer.record(d, o);
     outer.nested[&d] = &inner;
     o->setName(d.name);
     if (d.hasTransform) {
@@ -141,7 +157,7 @@ SceneObject* Instantiator::buildInstance(const ObjectDesc& d, SceneObject* paren
         if (ov.componentType) {
             for (auto& c : target.components())
                 if (c->typeInfo() == ov.componentType) {
-                    jobs_.push_back({c.get(), &ov.fields, &outer, ov.jsonPath + "/fields"});
+                    jobs_.push_back({c.get(), &ov.fields, &outer, ov.jsonPath});
                     break;
                 }
         }
@@ -169,7 +185,7 @@ void Instantiator::finish() {
     for (const FieldJob& job : jobs_) {
         const TypeInfo* type = job.component->typeInfo();
         const FileInstance* scope = job.scope;
-        InstanceContext ctx(world_, scope->file, job.jsonPath,
+        InstanceContext ctx(world_, scope->file, job.jsonPath + "/fields",
                             [scope](const std::string& path) { return scope->resolve(path); });
         for (auto it = job.fields->begin(); it != job.fields->end(); ++it) {
             const FieldInfo* f = type->findField(it.key());

@@ -36,7 +36,15 @@ private:
     struct FileInstance {
         std::string file;
         std::vector<const ObjectDesc*> roots;
-        std::map<const ObjectDesc*, SceneObject*> objects;
+        // Which object each description made, sorted by description at the first lookup: a
+        // level's worth of objects is recorded without a tree node each.
+        mutable std::vector<std::pair<const ObjectDesc*, SceneObject*>> objects;
+        mutable bool objectsSorted = true;
+        void record(const ObjectDesc& d, SceneObject* o) {
+            objects.emplace_back(&d, o);
+            objectsSorted = false;
+        }
+        SceneObject* objectOf(const ObjectDesc& d) const;
         std::map<const ObjectDesc*, FileInstance*> nested;  // prefab instance node -> its objects
         std::map<std::string, SceneObject*> ids;
         SceneObject* resolve(std::string_view absolutePath) const;
@@ -46,7 +54,7 @@ private:
         Component* component;
         const nlohmann::json* fields;
         FileInstance* scope;
-        std::string jsonPath;
+        std::string jsonPath;  // of the component or override; the fields stand under it
     };
     SceneObject* buildObject(const ObjectDesc& d, SceneObject* parent, FileInstance& inst);
     SceneObject* buildInstance(const ObjectDesc& d, SceneObject* parent, FileInstance& outer);

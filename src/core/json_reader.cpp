@@ -12,7 +12,7 @@ using json = nlohmann::json;
 // being read, so that an error can say where it stands.
 class PathTrackingBuilder {
 public:
-    explicit PathTrackingBuilder(std::size_t maxDepth) : maxDepth_(maxDepth) {}
+    PathTrackingBuilder(std::size_t maxDepth, const JsonStream* stream) : maxDepth_(maxDepth), stream_(stream) {}
 
     bool null() { return put(json(nullptr)); }
     bool boolean(bool v) { return put(json(v)); }
@@ -76,13 +76,27 @@ private:
             top.push_back(std::move(v));
             return &top.back();
         }
+        if (stream_ && stack_.size() == 1 && key_ == stream_->key) stream_->restart();
         json& at = top[key_];
         at = std::move(v);
         return &at;
     }
 
+    // True when the innermost open container is the streamed array.
+    bool inStreamedArray() const {
+        return stream_ && stack_.size() == 2 && stack_[0]->is_object() && stack_[1]->is_array() &&
+               keys_[1] == stream_->key;
+    }
+
+    // Hands a finished element of the streamed array out and drops it from the tree.
+    void handOut(json& element) {
+        stream_->element(element, stack_.back()->size() - 1);
+        element = nullptr;
+    }
+
     bool put(json v) {
-        slot(std::move(v));
+        json* at = slot(std::move(v));
+        if (inStreamedArray()) handOut(*at);
         return true;
     }
 
@@ -99,12 +113,15 @@ private:
     }
 
     bool close() {
+        json* done = stack_.back();
         stack_.pop_back();
         keys_.pop_back();
+        if (inStreamedArray()) handOut(*done);
         return true;
     }
 
     std::size_t maxDepth_;
+    const JsonStream* stream_;
     json root_;
     std::vector<json*> stack_;      // the open containers, outermost first
     std::vector<std::string> keys_; // the key each open container stands under in its parent
@@ -115,7 +132,12 @@ private:
 }  // namespace
 
 nlohmann::json readJson(std::string_view text, const std::string& file, std::vector<std::string>& errors) {
-    PathTrackingBuilder builder(kMaxJsonDepth);
+    return readJson(text, file, errors, JsonStream{});
+}
+
+nlohmann::json readJson(std::string_view text, const std::string& file, std::vector<std::string>& errors,
+                        const JsonStream& stream) {
+    PathTrackingBuilder builder(kMaxJsonDepth, stream.element ? &stream : nullptr);
     bool ok = false;
     try {
         ok = json::sax_parse(text, &builder, json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true);

@@ -10,6 +10,7 @@
 //   so the limit keeps every later step's stack small.
 
 #include <cstddef>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -23,5 +24,20 @@ inline constexpr std::size_t kMaxJsonDepth = 128;
 
 // The parsed value, or null with one line added to `errors` (`file` names the file in it).
 nlohmann::json readJson(std::string_view text, const std::string& file, std::vector<std::string>& errors);
+
+// Hands out the elements of one array while it is read, so that a big file's elements are
+// never all in memory at once.
+struct JsonStream {
+    std::string key;  // the array under this key of the root object
+    // Each element once complete, with its index; its place in the array is then null.
+    std::function<void(const nlohmann::json& element, std::size_t index)> element;
+    // The key was given a value (again): what came from an earlier one no longer counts.
+    std::function<void()> restart;
+};
+
+// readJson, streaming the elements of `stream.key`. A file that fails to parse still ends as
+// null with its one error line; whatever was handed out before then is to be dropped.
+nlohmann::json readJson(std::string_view text, const std::string& file, std::vector<std::string>& errors,
+                        const JsonStream& stream);
 
 }  // namespace rf

@@ -10,6 +10,9 @@ Handle HandleTable::add(Entity* e) {
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.push_back({});
+        // Room for every slot to be freed, taken while loading: unloading a level then frees
+        // handles without growing this list (a large allocation in the middle of many frees).
+        if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
     }
     slots_[index].entity = e;
     return Handle{index, slots_[index].generation};

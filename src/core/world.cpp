@@ -1,8 +1,6 @@
 #include "core/world.hpp"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "core/fault.hpp"
 #include "core/instantiate.hpp"
@@ -332,18 +330,22 @@ void World::sweepDestroyed() {
 
 // Takes every object of `doomed` out of its parent's (or the roots') list with one pass per
 // list, so destroying many siblings costs linear time, not a search and an erase each.
+// Membership is looked up in sorted arrays: no allocation per object.
 void World::detachAll(const std::vector<SceneObject*>& doomed) {
-    std::unordered_set<const SceneObject*> batch(doomed.begin(), doomed.end());
-    std::unordered_set<std::vector<std::unique_ptr<SceneObject>>*> lists;
-    for (SceneObject* o : doomed) lists.insert(o->parent_ ? &o->parent_->children_ : &roots_);
-    std::vector<std::unique_ptr<SceneObject>> owned;
+    std::vector<const SceneObject*> batch(doomed.begin(), doomed.end());
+    std::sort(batch.begin(), batch.end());
+    std::vector<std::vector<std::unique_ptr<SceneObject>>*> lists;
+    for (SceneObject* o : doomed) lists.push_back(o->parent_ ? &o->parent_->children_ : &roots_);
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    std::vector<SceneObject*> taken;  // out of their lists, owned here until deleted below
     for (auto* list : lists) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < list->size(); ++i) {
             std::unique_ptr<SceneObject>& slot = (*list)[i];
-            if (batch.count(slot.get()) != 0) {
+            if (std::binary_search(batch.begin(), batch.end(), slot.get())) {
                 slot->parent_ = nullptr;
-                owned.push_back(std::move(slot));
+                taken.push_back(slot.release());
             } else {
                 if (kept != i) (*list)[kept] = std::move(slot);
                 ++kept;
@@ -352,10 +354,16 @@ void World::detachAll(const std::vector<SceneObject*>& doomed) {
         list->resize(kept);
     }
     // In the order they were destroyed, as one detach at a time would have deleted them.
-    std::unordered_map<const SceneObject*, std::size_t> order;
-    for (std::size_t i = 0; i < doomed.size(); ++i) order.emplace(doomed[i], i);
-    std::sort(owned.begin(), owned.end(), [&](const auto& a, const auto& b) { return order[a.get()] < order[b.get()]; });
-    for (auto& o : owned) o.reset();
+    std::sort(taken.begin(), taken.end());
+    std::vector<char> deleted(taken.size(), 0);
+    for (SceneObject* o : doomed) {
+        const auto it = std::lower_bound(taken.begin(), taken.end(), o);
+        if (it == taken.end() || *it != o) continue;
+        const std::size_t i = std::size_t(it - taken.begin());
+        if (deleted[i]) continue;
+        deleted[i] = 1;
+        delete o;
+    }
 }
 
 // ---- hierarchy bookkeeping ----

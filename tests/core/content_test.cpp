@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/content_parser.hpp"
 #include "core/instantiate.hpp"
 #include "core/json_reader.hpp"
 #include "test_components.hpp"
@@ -181,6 +182,9 @@ TEST_F(ContentTest, LoadErrorsNameTheFileAndTheJsonPath) {
          f + "/objects/0/components/0/fields/speed: expected float, got string"},
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Gadget", "fields": {"target": {"ref": "/X"}}}]}]}]})",
          f + "/objects/0/children/0/components/0/fields/target: dangling reference \"/X\""},
+        {R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C", "components": [{"type": "Listener"},
+            {"type": "Gadget", "fields": {"speed": true}}]}]}]})",
+         f + "/objects/1/children/0/components/1/fields/speed: expected float, got bool"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "fields": {"peer": {"ref": "/A", "component": "Listener"}}}]}]})",
          f + "/objects/0/components/0/fields/peer: \"/A\" has no component \"Listener\""},
         {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "fields": {"prefab": "../../etc/passwd"}}]}]})",
@@ -219,6 +223,50 @@ TEST_F(ContentTest, LoadErrorsNameTheFileAndTheJsonPath) {
         bool found = false;
         for (auto& e : errors) found = found || e.find(c.expected) != std::string::npos;
         EXPECT_TRUE(found) << "expected: " << c.expected << "\n got: " << errors[0];
+    }
+}
+
+// A scene's objects are parsed while its file is read; the result is that of parsing the whole
+// document first: the same objects, the same errors in the same order.
+TEST_F(ContentTest, ObjectsParsedWhileReadingGiveWhatTheWholeDocumentGives) {
+    const std::vector<std::string> scenes = {
+        R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "fields": {"count": 2}}]},
+                        {"prefab": "Props/Crate"}, {"name": "B", "children": [{"name": "C"}]}]})",
+        R"({"objects": [{"name": ""}, 5, {"name": "X", "bogus": 1}], "extra": 1})",
+        R"({"objects": [{"name": "First"}, {"name": ""}], "objects": [{"name": "Second"}, {"nope": 1}]})",
+        R"({"objects": [{"name": "Gone"}], "objects": 3})",
+        R"({"objects": [{"name": ""}, {"name": "A"} )",
+        R"({"objects": [{"name": "A"}, {"name": "B", "transform": {"position": [1e400, 0, 0]}}]})",
+        R"({"x": {"objects": [1]}, "objects": [{"name": "A", "children": [{"name": "B", "objects": []}]}]})",
+        R"({"objects": [{"id": "k", "name": "A"}, {"id": "k", "name": "B"}]})",
+        R"({"objects": []})",
+        R"([{"name": "A"}])",
+    };
+    makeWorld();
+    const std::string file = "scenes/Bad.scene.json";
+    for (const std::string& text : scenes) {
+        SCOPED_TRACE(text);
+        content.write(file, text);
+        std::vector<std::string> streamed, names;
+        if (auto d = world->content().parseScene("Bad", streamed))
+            for (auto& r : d->roots) names.push_back(r->name);
+
+        std::vector<std::string> whole, wholeNames;
+        auto j = readJson(text, file, whole);
+        if (j.is_null()) {
+            if (whole.empty()) whole.push_back(file + ": /: a content file is a JSON object");
+        } else {
+            PrefabMemo memo;
+            ContentParser parser(world->content(), file, {}, memo);
+            SceneDesc d;
+            if (parser.parseFile(j, d, false, {})) {
+                for (auto& r : d.roots) wholeNames.push_back(r->name);
+            } else {
+                whole = parser.errors();
+            }
+        }
+        EXPECT_EQ(streamed, whole);
+        EXPECT_EQ(names, wholeNames);
     }
 }
 

@@ -31,12 +31,16 @@ std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
 void BulletPhysics::rebuildDirty() {
     rebuilding_.clear();
     rebuilding_.swap(dirty_);
+    // A level's worth of new objects goes into the broadphase in one go.
+    const bool bulk = rebuilding_.size() >= std::size_t(BatchBroadphase::kBulkProxies);
+    if (bulk) broadphase_->openBatch();
     for (std::size_t i = 0; i < rebuilding_.size(); ++i) {
         ObjectRecord* r = rebuilding_[i];
         if (r == nullptr) continue;  // dropped while waiting
         r->dirty = false;
         build(*r);
     }
+    if (bulk) broadphase_->closeBatch();
     rebuilding_.clear();
 }
 
@@ -93,11 +97,12 @@ void BulletPhysics::buildShape(ColliderSlot& s, const Vec3& scale) {
     s.mesh.reset();
     s.dims = ShapeDims{};
     std::string problem, note;
-    const std::string who = s.collider->typeName() + " on " + s.collider->object().path();
+    // Named only for a log line: building a level's colliders makes no strings.
+    const auto who = [&s] { return s.collider->typeName() + " on " + s.collider->object().path(); };
     const bool ok = shapeDims(*s.collider, scale, s.dims, problem, note);
-    if (!note.empty()) logOnce(*s.record, who + ": " + note);
+    if (!note.empty()) logOnce(*s.record, who() + ": " + note);
     if (!ok) {
-        logOnce(*s.record, who + " " + problem + "; it is left out of the simulation");
+        logOnce(*s.record, who() + " " + problem + "; it is left out of the simulation");
         return;
     }
     const ShapeDims& d = s.dims;
@@ -127,7 +132,7 @@ void BulletPhysics::buildShape(ColliderSlot& s, const Vec3& scale) {
                 mesh->addTriangle(toBt(a), toBt(b), toBt(c), false);
             }
             if (mesh->getNumTriangles() == 0) {
-                logOnce(*s.record, who + " has no size (every triangle of its mesh is degenerate); it is left out "
+                logOnce(*s.record, who() + " has no size (every triangle of its mesh is degenerate); it is left out "
                                          "of the simulation");
                 return;
             }

@@ -73,12 +73,6 @@ void deliver(World& world, const Ref<Collider>& self, const Ref<Collider>& other
 
 }  // namespace
 
-void BulletPhysics::purgePairs(std::uint64_t serial) {
-    auto involves = [serial](const PairKey& k) { return k.first == serial || k.second == serial; };
-    std::erase_if(triggerPairs_, involves);
-    std::erase_if(contactPairs_, involves);
-}
-
 void BulletPhysics::collectAndDeliverEvents() {
     std::map<PairKey, Touch> volumes, contacts;
     const int manifolds = dispatcher_->getNumManifolds();

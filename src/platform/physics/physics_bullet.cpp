@@ -82,7 +82,7 @@ BulletPhysics::BulletPhysics(World& world) : world_(world) {
     auto dispatcher = std::make_unique<Dispatcher>(config_.get(), *this);
     dispatcher->setNearCallback(&nearCallback);
     dispatcher_ = std::move(dispatcher);
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<BatchBroadphase>();
     filter_ = std::make_unique<BroadphaseFilter>(*this);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -109,14 +109,19 @@ void BulletPhysics::log(const std::string& line) const { world_.log().write("phy
 // ---- 3. membership ----
 
 ObjectRecord& BulletPhysics::recordFor(SceneObject& o) {
-    if (auto it = byObject_.find(&o); it != byObject_.end()) return *it->second;
+    // A record lives while one of its object's colliders or its body is registered, and each
+    // of those points at it.
+    for (auto& c : o.components()) {
+        if (const auto* collider = dynamic_cast<const Collider*>(c.get()); collider && collider->slot_)
+            return *collider->slot_->record;
+        if (const auto* body = dynamic_cast<const RigidBody*>(c.get()); body && body->record_) return *body->record_;
+    }
     auto r = std::make_unique<ObjectRecord>();
     r->object = &o;
     r->physics = this;
     ObjectRecord& ref = *r;
     r->index = records_.size();
     records_.push_back(std::move(r));
-    byObject_[&o] = &ref;
     return ref;
 }
 
@@ -144,7 +149,6 @@ void BulletPhysics::detach(Collider& c) {
     if (s == nullptr) return;
     ObjectRecord& r = *s->record;
     teardown(r);  // the collider may be deleted right after this
-    purgePairs(s->serial);
     c.slot_ = nullptr;
     std::erase_if(r.slots, [s](const std::unique_ptr<ColliderSlot>& p) { return p.get() == s; });
     markDirty(r);
@@ -183,7 +187,6 @@ void BulletPhysics::dropRecordIfEmpty(ObjectRecord& r) {
         for (auto* list : {&dirty_, &rebuilding_})
             if (r.dirtyIndex < list->size() && (*list)[r.dirtyIndex] == &r) (*list)[r.dirtyIndex] = nullptr;
     }
-    byObject_.erase(r.object);
     ++recordHoles_;
     records_[r.index].reset();  // deletes r
 }

@@ -32,12 +32,12 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/math.hpp"
 #include "core/ref.hpp"
+#include "platform/physics/broadphase_bullet.hpp"
 #include "platform/physics/layers.hpp"
 #include "platform/physics/raycast_hit.hpp"
 #include "platform/physics/rigid_body.hpp"
@@ -237,7 +237,6 @@ private:
 
     // events (events_bullet.cpp)
     void collectAndDeliverEvents();
-    void purgePairs(std::uint64_t serial);
 
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
     static PairKey pairKey(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
@@ -247,7 +246,7 @@ private:
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     btCollisionObject orphan_;  // stands in, in stale manifolds, for objects that left the world
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<BatchBroadphase> broadphase_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
@@ -257,7 +256,6 @@ private:
     std::vector<std::unique_ptr<ObjectRecord>> records_;
     std::size_t recordHoles_ = 0;
     void compactRecords();
-    std::unordered_map<const SceneObject*, ObjectRecord*> byObject_;
     std::vector<ObjectRecord*> dirty_;       // null where a dirty record was dropped
     std::vector<ObjectRecord*> rebuilding_;  // the batch rebuildDirty is working through
     std::vector<std::pair<int, ObjectRecord*>> writeBack_;  // writeBackBodies' list
@@ -267,6 +265,8 @@ private:
     std::array<std::uint32_t, kLayerCount> layerIgnore_{};
     std::set<PairKey> ignoredPairs_;  // by collider handle (index << 32 | generation)
 
+    // A collider leaving keeps its pairs here until the next step replaces the sets: serials are
+    // never reused, so no later pair can match them (and leaving stays constant time).
     std::set<PairKey> triggerPairs_;  // by slot serial: pairs overlapping after the last step
     std::set<PairKey> contactPairs_;  // by slot serial: pairs touching after the last step
 };

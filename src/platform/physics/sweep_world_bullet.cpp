@@ -109,6 +109,20 @@ bool SweepWorld::predictionFindsNothing(const btRigidBody& body) {
     return true;
 }
 
+void SweepWorld::removeRigidBody(btRigidBody* body) {
+    const int i = body->getUserIndex3();
+    if (i < 0 || i >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[i] != body) {
+        btDiscreteDynamicsWorld::removeRigidBody(body);  // not stepped since it was added
+        return;
+    }
+    // As btAlignedObjectArray::remove does: the last body takes its place.
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    m_nonStaticRigidBodies.swap(i, last);
+    m_nonStaticRigidBodies.pop_back();
+    if (i < last) m_nonStaticRigidBodies[i]->setUserIndex3(i);
+    btCollisionWorld::removeCollisionObject(body);
+}
+
 void SweepWorld::createPredictiveContacts(btScalar timeStep) {
     skipped_ = skippedPredictions_ = 0;
     if (!shortcuts_) {

@@ -32,6 +32,12 @@ public:
     // Off, every step is Bullet's own (tests compare the two).
     void useShortcuts(bool on) { shortcuts_ = on; }
 
+    // Bullet finds a body in its list of moving bodies by a search from the start, so
+    // unloading a level's bodies one by one took time growing with the square of their number.
+    // This finds it by its index (kept true across removals) and leaves the list as Bullet's
+    // own removal does.
+    void removeRigidBody(btRigidBody* body) override;
+
 protected:
     void createPredictiveContacts(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;

@@ -75,6 +75,11 @@ TEST_F(EventTest, StayingInsideReportsNothingMore) {
     m->getComponent<Collider>()->setEnabled(true);
     steps(1);
     EXPECT_EQ(probe(z).entered.size(), 2u);
+    // So is leaving and joining again between two steps.
+    m->getComponent<Collider>()->setEnabled(false);
+    m->getComponent<Collider>()->setEnabled(true);
+    steps(1);
+    EXPECT_EQ(probe(z).entered.size(), 3u);
 }
 
 TEST_F(EventTest, WhoGetsAVolumeEntry) {

@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -74,9 +75,28 @@ struct Scene {
         kinematic->setWorldTransform(t);
         world.stepSimulation(1.0f / 50, 0, 1.0f / 50);
     }
-    ~Scene() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
+    // Takes body k out of the world (the destructor skips it).
+    void remove(std::size_t k) {
+        world.removeRigidBody(bodies[k].get());
+        removed.push_back(bodies[k].get());
     }
+    // The bodies as the world lists them, by their index in `bodies`.
+    std::vector<int> order() {
+        std::vector<int> out;
+        auto& list = world.getNonStaticRigidBodies();
+        for (int i = 0; i < list.size(); ++i)
+            for (std::size_t k = 0; k < bodies.size(); ++k)
+                if (bodies[k].get() == list[i]) out.push_back(int(k));
+        for (int i = 0; i < world.getNumCollisionObjects(); ++i)
+            for (std::size_t k = 0; k < bodies.size(); ++k)
+                if (bodies[k].get() == world.getCollisionObjectArray()[i]) out.push_back(1000 + int(k));
+        return out;
+    }
+    ~Scene() {
+        for (auto& b : bodies)
+            if (std::find(removed.begin(), removed.end(), b.get()) == removed.end()) world.removeRigidBody(b.get());
+    }
+    std::vector<btRigidBody*> removed;
 };
 
 bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, sizeof(float) * 3) == 0; }
@@ -104,6 +124,42 @@ TEST(SweepWorld, EndsEveryBodyExactlyWhereBulletsOwnWorldDoes) {
     // The balls aimed at the wall stopped at it in both worlds (the comparison above is not
     // one of two worlds that both let them through).
     EXPECT_LT(ours.bodies[3]->getWorldTransform().getOrigin().z(), 20.0f);
+}
+
+// Removing bodies (stepped ones by their index, one added since the last step by Bullet's
+// search) leaves both lists in Bullet's order, and the rest of the scene moves on alike.
+TEST(SweepWorld, RemovingBodiesLeavesTheWorldAsBulletsOwnRemovalDoes) {
+    Scene<btDiscreteDynamicsWorld> bullet;
+    Scene<SweepWorld> ours;
+    for (int i = 0; i < 5; ++i) {
+        bullet.step(i);
+        ours.step(i);
+    }
+    bullet.fast({0, 30, -30}, {0, 0, 10});
+    ours.fast({0, 30, -30}, {0, 0, 10});
+    const std::size_t added = ours.bodies.size() - 1;
+    ASSERT_EQ(ours.order(), bullet.order());
+    for (std::size_t k : {std::size_t(3), std::size_t(0), added, std::size_t(15), std::size_t(8), std::size_t(2)}) {
+        SCOPED_TRACE(testing::Message() << "removed body " << k);
+        bullet.remove(k);
+        ours.remove(k);
+        ASSERT_EQ(ours.order(), bullet.order());
+    }
+    for (int i = 5; i < 30; ++i) {
+        bullet.step(i);
+        ours.step(i);
+        if (i == 10) {  // and once more after a step
+            bullet.remove(12);
+            ours.remove(12);
+            ASSERT_EQ(ours.order(), bullet.order());
+        }
+    }
+    for (std::size_t k = 0; k < bullet.bodies.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "body " << k);
+        EXPECT_TRUE(sameBits(bullet.bodies[k]->getWorldTransform().getOrigin(),
+                             ours.bodies[k]->getWorldTransform().getOrigin()));
+        EXPECT_TRUE(sameBits(bullet.bodies[k]->getLinearVelocity(), ours.bodies[k]->getLinearVelocity()));
+    }
 }
 
 TEST(SweepWorld, SweepsABodyAgainWhenAMovingBodyIsNearIt) {
