@@ -343,6 +343,7 @@ void World::detachAll(const std::vector<SceneObject*>& doomed) {
             std::unique_ptr<SceneObject>& slot = (*list)[i];
             if (batch.count(slot.get()) != 0) {
                 slot->parent_ = nullptr;
+                slot->transform_.changed();
                 owned.push_back(std::move(slot));
             } else {
                 if (kept != i) (*list)[kept] = std::move(slot);
@@ -367,6 +368,7 @@ std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
             std::unique_ptr<SceneObject> owned = std::move(*it);
             list.erase(it);
             o.parent_ = nullptr;
+            o.transform_.changed();
             return owned;
         }
     }
@@ -376,6 +378,7 @@ std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
 void World::adopt(std::unique_ptr<SceneObject> o, SceneObject* parent) {
     SceneObject* raw = o.get();
     raw->parent_ = parent;
+    raw->transform_.changed();
     auto& list = parent ? parent->children_ : roots_;
     list.push_back(std::move(o));
     if (parent == nullptr) raw->persistentRoot_ = false;
