@@ -3,7 +3,8 @@
 // colliders' activation serials; pairs missing from the previous step's set are new and get
 // their callbacks, once Bullet is done and in key order.
 
-#include <map>
+#include <algorithm>
+#include <vector>
 
 #include "core/object.hpp"
 #include "core/world.hpp"
@@ -17,16 +18,6 @@ namespace {
 // Solid contact points nearer than this count as touching (Bullet keeps points a little apart).
 constexpr float kTouching = 0.005f;
 
-// One pair as found in the manifolds; `a` has the lower serial.
-struct Touch {
-    ColliderSlot* a = nullptr;
-    ColliderSlot* b = nullptr;
-    btVector3 point{0, 0, 0};
-    btVector3 normal{0, 1, 0};  // from b toward a
-    float distance = 1e30f;
-    float impulse = 0.0f;
-};
-
 struct VolumeEvent {
     Ref<Collider> first;   // its object hears of `second` first
     Ref<Collider> second;
@@ -39,7 +30,7 @@ struct ContactEvent {
 
 Vec3 velocityAtStart(const ColliderSlot& s) { return s.record->rb ? s.record->stepVelocity : Vec3(0.0f); }
 
-ContactInfo contactFor(const ColliderSlot& self, const ColliderSlot& other, const Touch& t, float normalSign) {
+ContactInfo contactFor(const ColliderSlot& self, const ColliderSlot& other, const EventTouch& t, float normalSign) {
     ContactInfo c;
     c.collider = Ref<Component>(self.collider);
     c.otherCollider = Ref<Component>(other.collider);
@@ -73,6 +64,24 @@ void deliver(World& world, const Ref<Collider>& self, const Ref<Collider>& other
 
 }  // namespace
 
+void BulletPhysics::fold(std::vector<EventPoint>& points, std::vector<EventTouch>& out) {
+    out.clear();
+    std::sort(points.begin(), points.end(), [](const EventPoint& x, const EventPoint& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
+    for (const EventPoint& seen : points) {
+        if (out.empty() || out.back().key != seen.key) out.push_back(EventTouch{seen.key, seen.a, seen.b});
+        EventTouch& t = out.back();
+        const btManifoldPoint& p = *seen.point;
+        t.impulse += p.getAppliedImpulse();
+        if (p.getDistance() < t.distance) {
+            t.distance = p.getDistance();
+            t.point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+            t.normal = seen.swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+        }
+    }
+}
+
 void BulletPhysics::purgePairs(std::uint64_t serial) {
     auto involves = [serial](const PairKey& k) { return k.first == serial || k.second == serial; };
     std::erase_if(triggerPairs_, involves);
@@ -80,7 +89,12 @@ void BulletPhysics::purgePairs(std::uint64_t serial) {
 }
 
 void BulletPhysics::collectAndDeliverEvents() {
-    std::map<PairKey, Touch> volumes, contacts;
+    // Every point that counts, in manifold order; sorted by pair (then by that order) and folded
+    // per pair, they sum and pick exactly as a per-pair map filled in manifold order would.
+    std::vector<EventPoint>& volumePoints = volumePoints_;
+    std::vector<EventPoint>& contactPoints = contactPoints_;
+    volumePoints.clear();
+    contactPoints.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -101,38 +115,34 @@ void BulletPhysics::collectAndDeliverEvents() {
                 // A point still apart that the solver pushed on is a landing seen one step early.
                 continue;
             }
-            btVector3 normal = p.m_normalWorldOnB;  // points from b toward a
-            if (sa->serial > sb->serial) {
-                std::swap(sa, sb);
-                normal = -normal;
-            }
-            Touch& t = (trigger ? volumes : contacts)[pairKey(sa->serial, sb->serial)];
-            t.a = sa;
-            t.b = sb;
-            t.impulse += p.getAppliedImpulse();
-            if (p.getDistance() < t.distance) {
-                t.distance = p.getDistance();
-                t.point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
-                t.normal = normal;
-            }
+            const bool swapped = sa->serial > sb->serial;
+            if (swapped) std::swap(sa, sb);
+            auto& list = trigger ? volumePoints : contactPoints;
+            list.push_back(EventPoint{pairKey(sa->serial, sb->serial), list.size(), sa, sb, &p, swapped});
         }
     }
+    fold(volumePoints, volumes_);
+    fold(contactPoints, contacts_);
+    const std::vector<EventTouch>& volumes = volumes_;
+    const std::vector<EventTouch>& contacts = contacts_;
 
     std::vector<VolumeEvent> volumeEvents;
-    std::set<PairKey> nowVolumes;
-    for (const auto& [key, t] : volumes) {
-        nowVolumes.insert(key);
-        if (triggerPairs_.count(key) != 0) continue;
+    std::vector<PairKey> nowVolumes;
+    nowVolumes.reserve(volumes.size());
+    for (const EventTouch& t : volumes) {
+        nowVolumes.push_back(t.key);
+        if (std::binary_search(triggerPairs_.begin(), triggerPairs_.end(), t.key)) continue;
         // The trigger's object first; of two triggers, the earlier one.
         const bool aFirst = t.a->trigger || !t.b->trigger;
         volumeEvents.push_back(aFirst ? VolumeEvent{Ref<Collider>(t.a->collider), Ref<Collider>(t.b->collider)}
                                       : VolumeEvent{Ref<Collider>(t.b->collider), Ref<Collider>(t.a->collider)});
     }
     std::vector<ContactEvent> contactEvents;
-    std::set<PairKey> nowContacts;
-    for (const auto& [key, t] : contacts) {
-        nowContacts.insert(key);
-        if (contactPairs_.count(key) != 0) continue;
+    std::vector<PairKey> nowContacts;
+    nowContacts.reserve(contacts.size());
+    for (const EventTouch& t : contacts) {
+        nowContacts.push_back(t.key);
+        if (std::binary_search(contactPairs_.begin(), contactPairs_.end(), t.key)) continue;
         contactEvents.push_back(ContactEvent{Ref<Collider>(t.a->collider), Ref<Collider>(t.b->collider),
                                              contactFor(*t.a, *t.b, t, 1.0f), contactFor(*t.b, *t.a, t, -1.0f)});
     }

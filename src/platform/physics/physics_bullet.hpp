@@ -133,6 +133,27 @@ struct ObjectRecord {
     bool dynamic() const { return rb != nullptr && !kinematic; }
 };
 
+// Events: one manifold point that counts for a pair of colliders (by serial; `a` has the lower).
+struct EventPoint {
+    std::pair<std::uint64_t, std::uint64_t> key;
+    std::size_t order = 0;  // place in manifold order
+    ColliderSlot* a = nullptr;
+    ColliderSlot* b = nullptr;
+    const btManifoldPoint* point = nullptr;
+    bool swapped = false;  // the manifold's body 0 is `b`
+};
+
+// Events: one pair as found in the manifolds, its impulses summed and its nearest point.
+struct EventTouch {
+    std::pair<std::uint64_t, std::uint64_t> key;
+    ColliderSlot* a = nullptr;
+    ColliderSlot* b = nullptr;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 1, 0};  // from b toward a
+    float distance = 1e30f;
+    float impulse = 0.0f;
+};
+
 // ---- 2. BulletPhysics ----
 
 class BulletPhysics {
@@ -236,11 +257,12 @@ private:
     void logOnce(ObjectRecord& r, const std::string& line);
 
     // events (events_bullet.cpp)
-    void collectAndDeliverEvents();
-    void purgePairs(std::uint64_t serial);
-
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
     static PairKey pairKey(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+    void collectAndDeliverEvents();
+    // Folds the points (sorted here) into one Touch per pair, in pair order.
+    static void fold(std::vector<EventPoint>& points, std::vector<EventTouch>& out);
+    void purgePairs(std::uint64_t serial);
     static std::uint64_t handleKey(const Collider& c);
 
     World& world_;
@@ -267,8 +289,11 @@ private:
     std::array<std::uint32_t, kLayerCount> layerIgnore_{};
     std::set<PairKey> ignoredPairs_;  // by collider handle (index << 32 | generation)
 
-    std::set<PairKey> triggerPairs_;  // by slot serial: pairs overlapping after the last step
-    std::set<PairKey> contactPairs_;  // by slot serial: pairs touching after the last step
+    std::vector<PairKey> triggerPairs_;  // by slot serial, sorted: pairs overlapping after the last step
+    std::vector<PairKey> contactPairs_;  // by slot serial, sorted: pairs touching after the last step
+    // Scratch for collectAndDeliverEvents, kept between steps to spare the allocations.
+    std::vector<EventPoint> volumePoints_, contactPoints_;
+    std::vector<EventTouch> volumes_, contacts_;
 };
 
 // Bullet <-> GLM.
