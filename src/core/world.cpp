@@ -207,6 +207,9 @@ void World::runHookList(std::vector<Component*>& list, std::uint8_t, void (Compo
 }
 
 void World::runBeginPhase() {
+    // Nothing in the queue went live since the last pass: it would only walk the waiting ones.
+    if (!beginReady_) return;
+    beginReady_ = false;
     // Components that wait for their object to go live are kept in place, in order, so a
     // frame with nothing to begin allocates nothing. OnBegin may queue more meanwhile.
     std::vector<Component*> pending;
@@ -423,6 +426,7 @@ void World::refreshComponent(Component& c) {
     const bool live = c.object_->activeInHierarchy_ && c.enabled_ && c.created_ && !c.destroyPending_;
     if (live == c.live_) return;
     c.live_ = live;
+    if (live && c.inBeginQueue_) beginReady_ = true;
     if (live)
         guard(&c, "OnActivate", [&c] { c.OnActivate(); });
     else

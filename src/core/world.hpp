@@ -215,6 +215,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> tickList_, physicsList_, lateList_, guiList_;
     std::vector<Component*> beginQueue_;
+    bool beginReady_ = false;  // a queued component went live since the last begin pass
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::unique_ptr<Service>> services_;
