@@ -279,6 +279,9 @@ void BulletPhysics::addStandalone(ColliderSlot& s, ObjectRecord& r) {
     o->setWorldTransform(standaloneTransform(s, r));
     o->setUserIndex(kLinkSlot);
     o->setUserPointer(&s);
+    // Asleep, as Bullet keeps its own static bodies, until placeRecord first moves it: a
+    // collider that stays put is not re-bounded every step nor tested against sleeping bodies.
+    o->setActivationState(ISLAND_SLEEPING);
     dynamics_->addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     s.own = std::move(o);
 }

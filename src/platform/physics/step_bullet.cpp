@@ -32,6 +32,8 @@ int depthOf(const SceneObject& o) {
 void BulletPhysics::placeRecord(ObjectRecord& r) {
     for (auto& s : r.slots) {
         if (!s->own) continue;
+        // A collider that moves is kept awake from now on, so sleeping bodies it reaches feel it.
+        if (s->own->getActivationState() == ISLAND_SLEEPING) s->own->forceActivationState(ACTIVE_TAG);
         s->own->setWorldTransform(standaloneTransform(*s, r));
         dynamics_->updateSingleAabb(s->own.get());
     }
