@@ -317,7 +317,8 @@ void BulletPhysics::wakeTouching(const btCollisionObject* o) {
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
-        if (other != nullptr) const_cast<btCollisionObject*>(other)->activate(true);
+        // Bodies only: a static collider stays asleep (it would be tested against sleepers again).
+        if (other != nullptr && !other->isStaticObject()) const_cast<btCollisionObject*>(other)->activate(true);
     }
 }
 
