@@ -30,9 +30,14 @@ void BodyRemoval::startSinking() {
 }
 
 void BodyRemoval::settle(float dt) {
+    if (!bodiesFound_) {
+        for (RigidBody* body : object().getComponentsInChildren<RigidBody>(true)) bodies_.emplace_back(body);
+        bodiesFound_ = true;
+    }
     bool awake = false;
-    for (RigidBody* body : object().getComponentsInChildren<RigidBody>(false)) {
-        if (!body->simulated() || body->isKinematic || body->isSleeping()) continue;
+    for (const Ref<RigidBody>& ref : bodies_) {
+        RigidBody* body = ref.get();
+        if (body == nullptr || !body->simulated() || body->isKinematic || body->isSleeping()) continue;
         awake = true;
         if (glm::length(body->velocity()) > kSettledSpeed || glm::length(body->angularVelocity()) > kSettledSpin) {
             calm_ = 0.0f;
@@ -46,8 +51,8 @@ void BodyRemoval::settle(float dt) {
     calm_ += dt;
     if (calm_ < kSettledTime) return;
     calm_ = 0.0f;
-    for (RigidBody* body : object().getComponentsInChildren<RigidBody>(false))
-        if (body->simulated() && !body->isKinematic) body->sleep();
+    for (const Ref<RigidBody>& ref : bodies_)
+        if (RigidBody* body = ref.get(); body != nullptr && body->simulated() && !body->isKinematic) body->sleep();
 }
 
 void BodyRemoval::OnTick() {

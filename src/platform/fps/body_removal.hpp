@@ -9,12 +9,16 @@
 // seconds, each one simulated. Anything that pushes a part (a blast, a body landing on it) wakes
 // it as usual.
 
+#include <vector>
+
 #include "core/component.hpp"
 #include "core/reflection.hpp"
+#include "core/ref.hpp"
 
 namespace rf {
 
 class SceneObject;
+class RigidBody;
 
 class BodyRemoval : public Component {
 public:
@@ -50,6 +54,9 @@ private:
     void settle(float dt);
     float elapsed_ = 0.0f;
     float calm_ = 0.0f;  // seconds every awake body below it has been slow
+    // The bodies below it, found at the first look (a ragdoll gains no parts later).
+    std::vector<Ref<RigidBody>> bodies_;
+    bool bodiesFound_ = false;
     float sunk_ = 0.0f;
     bool sinking_ = false;
 };
