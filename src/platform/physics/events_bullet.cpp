@@ -64,20 +64,28 @@ void deliver(World& world, const Ref<Collider>& self, const Ref<Collider>& other
 
 }  // namespace
 
-void BulletPhysics::fold(std::vector<EventPoint>& points, std::vector<EventTouch>& out) {
+void BulletPhysics::fold(const std::vector<EventPoint>& points, std::vector<EventRun>& runs, std::vector<EventTouch>& out) {
     out.clear();
-    std::sort(points.begin(), points.end(), [](const EventPoint& x, const EventPoint& y) {
-        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    // Runs keep their points' manifold order; sorting them by pair, then by where they start,
+    // visits every pair's points in manifold order.
+    std::sort(runs.begin(), runs.end(), [](const EventRun& x, const EventRun& y) {
+        return x.key != y.key ? x.key < y.key : x.begin < y.begin;
     });
-    for (const EventPoint& seen : points) {
-        if (out.empty() || out.back().key != seen.key) out.push_back(EventTouch{seen.key, seen.a, seen.b});
+    for (const EventRun& run : runs) {
+        if (out.empty() || out.back().key != run.key) {
+            const EventPoint& first = points[run.begin];
+            out.push_back(EventTouch{run.key, first.a, first.b});
+        }
         EventTouch& t = out.back();
-        const btManifoldPoint& p = *seen.point;
-        t.impulse += p.getAppliedImpulse();
-        if (p.getDistance() < t.distance) {
-            t.distance = p.getDistance();
-            t.point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
-            t.normal = seen.swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+        for (std::size_t i = run.begin; i < run.end; ++i) {
+            const EventPoint& seen = points[i];
+            const btManifoldPoint& p = *seen.point;
+            t.impulse += p.getAppliedImpulse();
+            if (p.getDistance() < t.distance) {
+                t.distance = p.getDistance();
+                t.point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+                t.normal = seen.swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+            }
         }
     }
 }
@@ -89,12 +97,15 @@ void BulletPhysics::purgePairs(std::uint64_t serial) {
 }
 
 void BulletPhysics::collectAndDeliverEvents() {
-    // Every point that counts, in manifold order; sorted by pair (then by that order) and folded
-    // per pair, they sum and pick exactly as a per-pair map filled in manifold order would.
+    // Every point that counts, in manifold order, cut into runs of one pair; the runs sorted by
+    // pair (then by order) and folded sum and pick exactly as a per-pair map filled in manifold
+    // order would.
     std::vector<EventPoint>& volumePoints = volumePoints_;
     std::vector<EventPoint>& contactPoints = contactPoints_;
     volumePoints.clear();
     contactPoints.clear();
+    volumeRuns_.clear();
+    contactRuns_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -118,11 +129,16 @@ void BulletPhysics::collectAndDeliverEvents() {
             const bool swapped = sa->serial > sb->serial;
             if (swapped) std::swap(sa, sb);
             auto& list = trigger ? volumePoints : contactPoints;
-            list.push_back(EventPoint{pairKey(sa->serial, sb->serial), list.size(), sa, sb, &p, swapped});
+            auto& runs = trigger ? volumeRuns_ : contactRuns_;
+            const PairKey key = pairKey(sa->serial, sb->serial);
+            if (runs.empty() || runs.back().key != key || runs.back().end != list.size())
+                runs.push_back(EventRun{key, list.size(), list.size()});
+            list.push_back(EventPoint{key, sa, sb, &p, swapped});
+            runs.back().end = list.size();
         }
     }
-    fold(volumePoints, volumes_);
-    fold(contactPoints, contacts_);
+    fold(volumePoints, volumeRuns_, volumes_);
+    fold(contactPoints, contactRuns_, contacts_);
     const std::vector<EventTouch>& volumes = volumes_;
     const std::vector<EventTouch>& contacts = contacts_;
 

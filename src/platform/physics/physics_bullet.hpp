@@ -136,11 +136,16 @@ struct ObjectRecord {
 // Events: one manifold point that counts for a pair of colliders (by serial; `a` has the lower).
 struct EventPoint {
     std::pair<std::uint64_t, std::uint64_t> key;
-    std::size_t order = 0;  // place in manifold order
     ColliderSlot* a = nullptr;
     ColliderSlot* b = nullptr;
     const btManifoldPoint* point = nullptr;
     bool swapped = false;  // the manifold's body 0 is `b`
+};
+
+// Events: consecutive points of one pair (one manifold's, mostly), [begin, end) in the point list.
+struct EventRun {
+    std::pair<std::uint64_t, std::uint64_t> key;
+    std::size_t begin = 0, end = 0;
 };
 
 // Events: one pair as found in the manifolds, its impulses summed and its nearest point.
@@ -260,8 +265,8 @@ private:
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
     static PairKey pairKey(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
     void collectAndDeliverEvents();
-    // Folds the points (sorted here) into one Touch per pair, in pair order.
-    static void fold(std::vector<EventPoint>& points, std::vector<EventTouch>& out);
+    // Folds the points into one touch per pair, in pair order (the runs are sorted here).
+    static void fold(const std::vector<EventPoint>& points, std::vector<EventRun>& runs, std::vector<EventTouch>& out);
     void purgePairs(std::uint64_t serial);
     static std::uint64_t handleKey(const Collider& c);
 
@@ -293,6 +298,7 @@ private:
     std::vector<PairKey> contactPairs_;  // by slot serial, sorted: pairs touching after the last step
     // Scratch for collectAndDeliverEvents, kept between steps to spare the allocations.
     std::vector<EventPoint> volumePoints_, contactPoints_;
+    std::vector<EventRun> volumeRuns_, contactRuns_;
     std::vector<EventTouch> volumes_, contacts_;
 };
 
