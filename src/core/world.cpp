@@ -95,6 +95,7 @@ SceneObject* World::spawn(const SpawnTemplate& tmpl, const Vec3& position, const
 }
 
 void World::markDestroyed(SceneObject& o) {
+    ++layoutVersion_;
     o.destroyPending_ = true;
     for (auto& c : o.components_) {
         if (!c->destroyPending_) {
@@ -114,6 +115,7 @@ void World::destroy(SceneObject* object) {
 
 void World::destroy(Component* c) {
     if (c == nullptr || c->destroyPending_) return;
+    ++layoutVersion_;
     c->destroyPending_ = true;
     sequences_.stopTouching(*c);
     delayed_.cancelAll(*c);
@@ -323,6 +325,7 @@ void World::sweepDestroyed() {
         std::erase_if(guiList_, gone);
         std::erase_if(beginQueue_, gone);
 
+        ++layoutVersion_;
         for (Component* c : comps) {
             handles_.remove(c->handle_);
             auto& list = c->object_->components_;
@@ -336,6 +339,7 @@ void World::sweepDestroyed() {
 // Takes every object of `doomed` out of its parent's (or the roots') list with one pass per
 // list, so destroying many siblings costs linear time, not a search and an erase each.
 void World::detachAll(const std::vector<SceneObject*>& doomed) {
+    ++layoutVersion_;
     std::unordered_set<const SceneObject*> batch(doomed.begin(), doomed.end());
     std::unordered_set<std::vector<std::unique_ptr<SceneObject>>*> lists;
     for (SceneObject* o : doomed) lists.insert(o->parent_ ? &o->parent_->children_ : &roots_);
@@ -365,6 +369,7 @@ void World::detachAll(const std::vector<SceneObject*>& doomed) {
 // ---- hierarchy bookkeeping ----
 
 std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
+    ++layoutVersion_;
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == &o) {
@@ -379,6 +384,7 @@ std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
 }
 
 void World::adopt(std::unique_ptr<SceneObject> o, SceneObject* parent) {
+    ++layoutVersion_;
     SceneObject* raw = o.get();
     raw->parent_ = parent;
     raw->transform_.changed();
@@ -397,6 +403,7 @@ void World::freeSubtree(SceneObject& o) {
 // ---- activation ----
 
 void World::setInWorld(SceneObject& o, bool in) {
+    o.world().layoutVersion_++;
     o.inWorld_ = in;
     for (auto& ch : o.children_) setInWorld(*ch, in);
 }
@@ -407,6 +414,7 @@ void World::enter(SceneObject& o) {
 }
 
 void World::refreshActive(SceneObject& o) {
+    ++layoutVersion_;
     const bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : true;
     const bool active = o.inWorld_ && o.activeSelf_ && parentActive && !o.destroyPending_;
     const bool was = o.activeInHierarchy_;
@@ -434,6 +442,7 @@ void World::refreshComponent(Component& c) {
 }
 
 void World::onAttached(Component& c, bool objectInWorld) {
+    ++layoutVersion_;
     c.world_ = this;
     c.table_ = &handles_;
     c.handle_ = handles_.add(&c);
