@@ -237,14 +237,18 @@ void BotPlayer::OnTick() {
     auto* player = object().getComponent<rf::FpsPlayer>();
     if (in == nullptr || player == nullptr) return;
     // What is on the field this frame (one walk over the scene).
-    soldiers_.clear();
-    vehicles_.clear();
     if (!typesKnown_) {
         healthType_ = world().types().find(typeid(Enemy_Health));
         vehicleType_ = world().types().find(typeid(Enemy_VahicleController));
         typesKnown_ = true;
     }
-    for (const auto& root : world().roots()) collectFigures(*root);
+    if (!collected_ || collectedAt_ != world().layoutVersion()) {
+        soldiers_.clear();
+        vehicles_.clear();
+        collectedAt_ = world().layoutVersion();
+        collected_ = true;
+        for (const auto& root : world().roots()) collectFigures(*root);
+    }
     countFigures(*player);
 
     // Buttons are pressed for one frame: each press is one pull, one reload, one throw.

@@ -82,6 +82,9 @@ private:
     const rf::TypeInfo* healthType_ = nullptr;
     const rf::TypeInfo* vehicleType_ = nullptr;
     bool typesKnown_ = false;
+    // The World's layout version the lists were collected at: an unchanged layout finds the same.
+    std::uint64_t collectedAt_ = 0;
+    bool collected_ = false;
     std::vector<Enemy_VahicleController*> vehicles_;    // this frame's enemy vehicles
 
     bool crouchDown_ = false;
