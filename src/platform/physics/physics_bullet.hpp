@@ -111,6 +111,9 @@ struct ObjectRecord {
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 scale{1.0f};
     Vec3 stepVelocity{0.0f};  // body velocity before the step (contact relative velocity)
+    // Asleep at the last write-back and not placed since: Bullet has not moved it, so writing
+    // it back again would only repeat the last write.
+    bool restingWritten = false;
     // The body's basis as last turned into a rotation, and that rotation: a body that does not
     // turn (most projectiles) skips the conversion.
     std::array<btScalar, 9> basis{};
