@@ -52,6 +52,15 @@ void SweepWorld::markTouching() {
     }
 }
 
+void SweepWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
 void SweepWorld::createPredictiveContacts(btScalar timeStep) {
     const int n = m_nonStaticRigidBodies.size();
     velocity_.resize(std::size_t(n));

@@ -5,6 +5,8 @@
 // or is near another moving body, or when it had contacts; in every other case this world moves
 // the body without sweeping again, with the same result Bullet would reach.
 //
+// Sleeping bodies are not damped and integrated ahead each step (they do not move).
+//
 // It also spares the solver the gyroscopic term of bodies that do not spin and have no torque:
 // for them the term is a zero added to a zero.
 
@@ -24,6 +26,9 @@ public:
     int lastSkippedSweeps() const { return skipped_; }
 
 protected:
+    // Bullet's, without the sleeping bodies: they have no velocity to damp or integrate, and
+    // their predicted pose is read only once they are awake and predicted again.
+    void predictUnconstraintMotion(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
 
