@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "core/object.hpp"
+#include "core/reflection.hpp"
 #include "core/world.hpp"
 #include "economy/store_manager.hpp"
 #include "enemy/enemy_health.hpp"
@@ -234,11 +235,15 @@ void BotPlayer::collectFigures(const rf::SceneObject& o) {
     for (const auto& c : o.components()) {
         if (c->destroyPending()) continue;
         const rf::Component& component = *c;
-        const std::type_info& type = typeid(component);
-        if (health == nullptr && type == typeid(Enemy_Health))
+        const rf::TypeInfo* info = component.typeInfo();
+        const bool isHealth = healthType_ != nullptr ? info == healthType_ : typeid(component) == typeid(Enemy_Health);
+        if (health == nullptr && isHealth) {
             health = static_cast<Enemy_Health*>(c.get());
-        else if (vehicle == nullptr && type == typeid(Enemy_VahicleController))
-            vehicle = static_cast<Enemy_VahicleController*>(c.get());
+            continue;
+        }
+        const bool isVehicle = vehicleType_ != nullptr ? info == vehicleType_
+                                                       : typeid(component) == typeid(Enemy_VahicleController);
+        if (vehicle == nullptr && isVehicle) vehicle = static_cast<Enemy_VahicleController*>(c.get());
     }
     if (health != nullptr) soldiers_.push_back(health);
     if (vehicle != nullptr) vehicles_.push_back(vehicle);
@@ -250,9 +255,18 @@ void BotPlayer::OnTick() {
     auto* player = object().getComponent<rf::FpsPlayer>();
     if (in == nullptr || player == nullptr) return;
     // What is on the field this frame (one walk over the scene).
-    soldiers_.clear();
-    vehicles_.clear();
-    for (const auto& root : world().roots()) collectFigures(*root);
+    if (!typesKnown_) {
+        healthType_ = world().types().find(typeid(Enemy_Health));
+        vehicleType_ = world().types().find(typeid(Enemy_VahicleController));
+        typesKnown_ = true;
+    }
+    if (!collected_ || collectedAt_ != world().layoutVersion()) {
+        soldiers_.clear();
+        vehicles_.clear();
+        collectedAt_ = world().layoutVersion();
+        collected_ = true;
+        for (const auto& root : world().roots()) collectFigures(*root);
+    }
     countFigures(*player);
 
     // Buttons are pressed for one frame: each press is one pull, one reload, one throw.

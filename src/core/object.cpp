@@ -17,42 +17,54 @@ static void refuseNonFinite(const SceneObject& o, const char* what) {
 void Transform::setLocalPosition(const Vec3& p) {
     if (!isFinite(p)) return refuseNonFinite(owner_, "position");
     localPosition_ = p;
+    changed();
 }
 
 void Transform::setLocalRotation(const Quat& q) {
     if (!isFinite(q) || glm::dot(q, q) < 1e-12f) return refuseNonFinite(owner_, "rotation");
     localRotation_ = glm::normalize(q);
+    changed();
 }
 
 void Transform::setLocalScale(const Vec3& s) {
     if (!isFinite(s)) return refuseNonFinite(owner_, "scale");
     localScale_ = s;
+    changed();
 }
 
 // ---- Transform: world pose ----
 
-Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    if (const Transform* p = parent()) return p->localToWorld() * local;
-    return local;
+void Transform::changed() {
+    if (!(fresh_ & kFreshPose)) return;
+    fresh_ = 0;
+    for (auto& ch : owner_.children_) ch->transform_.changed();
 }
 
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
-
-Vec3 Transform::position() const {
-    if (const Transform* p = parent()) return p->transformPoint(localPosition_);
-    return localPosition_;
+void Transform::refresh() const {
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    if (const Transform* p = parent()) {
+        if (!(p->fresh_ & kFreshPose)) p->refresh();
+        toWorld_ = p->toWorld_ * local;
+        worldPosition_ = Vec3(p->toWorld_ * Vec4(localPosition_, 1.0f));
+        worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
+        worldScale_ = p->worldScale_ * localScale_;
+    } else {
+        toWorld_ = local;
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    fresh_ = kFreshPose;
 }
 
-Quat Transform::rotation() const {
-    if (const Transform* p = parent()) return glm::normalize(p->rotation() * localRotation_);
-    return localRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-    if (const Transform* p = parent()) return p->lossyScale() * localScale_;
-    return localScale_;
+Mat4 Transform::worldToLocal() const {
+    if (!(fresh_ & kFreshPose)) refresh();
+    if (!(fresh_ & kFreshInverse)) {
+        toLocal_ = glm::inverse(toWorld_);
+        fresh_ |= kFreshInverse;
+    }
+    return toLocal_;
 }
 
 void Transform::setPosition(const Vec3& p) {
@@ -61,6 +73,7 @@ void Transform::setPosition(const Vec3& p) {
         localPosition_ = par->inverseTransformPoint(p);
     else
         localPosition_ = p;
+    changed();
 }
 
 void Transform::setRotation(const Quat& q) {
@@ -69,6 +82,7 @@ void Transform::setRotation(const Quat& q) {
         localRotation_ = glm::normalize(glm::inverse(par->rotation()) * glm::normalize(q));
     else
         localRotation_ = glm::normalize(q);
+    changed();
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -146,6 +160,7 @@ bool Transform::setParent(Transform* newParent, bool keepWorldPose) {
         const Vec3 ps = newParent ? newParent->lossyScale() : Vec3(1.0f);
         localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                            ps.z != 0 ? scale.z / ps.z : scale.z);
+        changed();
     }
     w.refreshActive(owner_);
     return true;

@@ -4,6 +4,7 @@
 // active in the hierarchy when it and every ancestor are active. Objects own their children
 // and components; the World owns the roots.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,17 +36,30 @@ public:
     Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(eulerToQuat(degrees)); }
 
-    // World pose, derived from the parent chain.
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    // World pose, derived from the parent chain. Kept until this object's local pose or any
+    // ancestor's changes, so reading it is a load rather than a walk up the chain.
+    Vec3 position() const {
+        if (!(fresh_ & kFreshPose)) refresh();
+        return worldPosition_;
+    }
+    Quat rotation() const {
+        if (!(fresh_ & kFreshPose)) refresh();
+        return worldRotation_;
+    }
+    Vec3 lossyScale() const {
+        if (!(fresh_ & kFreshPose)) refresh();
+        return worldScale_;
+    }
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
     Vec3 eulerAngles() const { return quatToEuler(rotation()); }
     void setEulerAngles(const Vec3& degrees) { setRotation(eulerToQuat(degrees)); }
     void setPositionAndRotation(const Vec3& p, const Quat& q);
 
-    Mat4 localToWorld() const;
+    Mat4 localToWorld() const {
+        if (!(fresh_ & kFreshPose)) refresh();
+        return toWorld_;
+    }
     Mat4 worldToLocal() const;
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
@@ -75,10 +89,27 @@ public:
 private:
     friend class SceneObject;
     friend class World;
+    // The local pose or the parent changed: this object and its descendants derive their world
+    // pose again when next asked. A stale object's descendants are all stale (a pose is only
+    // derived once its parent's is), so the walk stops at the first stale one.
+    void changed();
+    // Derives the world pose from the parent's, with the very operations a walk up the chain
+    // would do, so a kept value is bit for bit what deriving it afresh gives.
+    void refresh() const;
+
+    static constexpr std::uint8_t kFreshPose = 1;     // toWorld_, worldPosition_, worldRotation_, worldScale_
+    static constexpr std::uint8_t kFreshInverse = 2;  // toLocal_
+
     SceneObject& owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    mutable std::uint8_t fresh_ = 0;
+    mutable Vec3 worldPosition_{0.0f};
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 worldScale_{1.0f};
+    mutable Mat4 toWorld_{1.0f};
+    mutable Mat4 toLocal_{1.0f};
 };
 
 class SceneObject : public Entity {

@@ -93,6 +93,7 @@ SceneObject* World::spawn(const SpawnTemplate& tmpl, const Vec3& position, const
 }
 
 void World::markDestroyed(SceneObject& o) {
+    ++layoutVersion_;
     o.destroyPending_ = true;
     for (auto& c : o.components_) {
         if (!c->destroyPending_) {
@@ -112,6 +113,7 @@ void World::destroy(SceneObject* object) {
 
 void World::destroy(Component* c) {
     if (c == nullptr || c->destroyPending_) return;
+    ++layoutVersion_;
     c->destroyPending_ = true;
     sequences_.stopTouching(*c);
     delayed_.cancelAll(*c);
@@ -205,6 +207,9 @@ void World::runHookList(std::vector<Component*>& list, std::uint8_t, void (Compo
 }
 
 void World::runBeginPhase() {
+    // Nothing in the queue went live since the last pass: it would only walk the waiting ones.
+    if (!beginReady_) return;
+    beginReady_ = false;
     // Components that wait for their object to go live are kept in place, in order, so a
     // frame with nothing to begin allocates nothing. OnBegin may queue more meanwhile.
     std::vector<Component*> pending;
@@ -318,6 +323,7 @@ void World::sweepDestroyed() {
         std::erase_if(guiList_, gone);
         std::erase_if(beginQueue_, gone);
 
+        ++layoutVersion_;
         for (Component* c : comps) {
             handles_.remove(c->handle_);
             auto& list = c->object_->components_;
@@ -332,6 +338,7 @@ void World::sweepDestroyed() {
 // list, so destroying many siblings costs linear time, not a search and an erase each.
 // Membership is looked up in sorted arrays: no allocation per object.
 void World::detachAll(const std::vector<SceneObject*>& doomed) {
+    ++layoutVersion_;
     std::vector<const SceneObject*> batch(doomed.begin(), doomed.end());
     std::sort(batch.begin(), batch.end());
     std::vector<std::vector<std::unique_ptr<SceneObject>>*> lists;
@@ -345,6 +352,7 @@ void World::detachAll(const std::vector<SceneObject*>& doomed) {
             std::unique_ptr<SceneObject>& slot = (*list)[i];
             if (std::binary_search(batch.begin(), batch.end(), slot.get())) {
                 slot->parent_ = nullptr;
+                slot->transform_.changed();
                 taken.push_back(slot.release());
             } else {
                 if (kept != i) (*list)[kept] = std::move(slot);
@@ -369,12 +377,14 @@ void World::detachAll(const std::vector<SceneObject*>& doomed) {
 // ---- hierarchy bookkeeping ----
 
 std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
+    ++layoutVersion_;
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == &o) {
             std::unique_ptr<SceneObject> owned = std::move(*it);
             list.erase(it);
             o.parent_ = nullptr;
+            o.transform_.changed();
             return owned;
         }
     }
@@ -382,8 +392,10 @@ std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
 }
 
 void World::adopt(std::unique_ptr<SceneObject> o, SceneObject* parent) {
+    ++layoutVersion_;
     SceneObject* raw = o.get();
     raw->parent_ = parent;
+    raw->transform_.changed();
     auto& list = parent ? parent->children_ : roots_;
     list.push_back(std::move(o));
     if (parent == nullptr) raw->persistentRoot_ = false;
@@ -399,6 +411,7 @@ void World::freeSubtree(SceneObject& o) {
 // ---- activation ----
 
 void World::setInWorld(SceneObject& o, bool in) {
+    o.world().layoutVersion_++;
     o.inWorld_ = in;
     for (auto& ch : o.children_) setInWorld(*ch, in);
 }
@@ -409,6 +422,7 @@ void World::enter(SceneObject& o) {
 }
 
 void World::refreshActive(SceneObject& o) {
+    ++layoutVersion_;
     const bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : true;
     const bool active = o.inWorld_ && o.activeSelf_ && parentActive && !o.destroyPending_;
     const bool was = o.activeInHierarchy_;
@@ -428,6 +442,7 @@ void World::refreshComponent(Component& c) {
     const bool live = c.object_->activeInHierarchy_ && c.enabled_ && c.created_ && !c.destroyPending_;
     if (live == c.live_) return;
     c.live_ = live;
+    if (live && c.inBeginQueue_) beginReady_ = true;
     if (live)
         guard(&c, "OnActivate", [&c] { c.OnActivate(); });
     else
@@ -435,6 +450,7 @@ void World::refreshComponent(Component& c) {
 }
 
 void World::onAttached(Component& c, bool objectInWorld) {
+    ++layoutVersion_;
     c.world_ = this;
     c.table_ = &handles_;
     c.handle_ = handles_.add(&c);

@@ -129,6 +129,10 @@ public:
         });
         return out;
     }
+    // Changes whenever an object or component joins, leaves, moves in the hierarchy, changes
+    // its active state or is marked for destruction: what a walk over the tree found still
+    // holds while this is unchanged.
+    std::uint64_t layoutVersion() const { return layoutVersion_; }
     // Calls fn on every active object in hierarchy order until it returns false.
     void visitActive(const std::function<bool(SceneObject&)>& fn) const;
     // Same, over every object (active or not).
@@ -215,6 +219,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> tickList_, physicsList_, lateList_, guiList_;
     std::vector<Component*> beginQueue_;
+    bool beginReady_ = false;  // a queued component went live since the last begin pass
+    std::uint64_t layoutVersion_ = 0;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::unique_ptr<Service>> services_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "test_components.hpp"
 
 using namespace rf;
@@ -87,6 +90,126 @@ TEST(Transform, NonFiniteValuesAreRefusedAndThePoseKept) {
     EXPECT_TRUE(isFinite(o->transform().rotation()));
     EXPECT_TRUE(world.log().contains("non-finite"));
 }
+
+// The world pose derived from scratch, the long way up the chain.
+struct Derived {
+    Mat4 toWorld;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+
+Derived deriveFromScratch(const Transform& t) {
+    const Mat4 local = glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                       glm::scale(Mat4(1.0f), t.localScale());
+    if (const Transform* p = t.parent()) {
+        const Derived up = deriveFromScratch(*p);
+        return {up.toWorld * local, Vec3(up.toWorld * Vec4(t.localPosition(), 1.0f)),
+                glm::normalize(up.rotation * t.localRotation()), up.scale * t.localScale()};
+    }
+    return {local, t.localPosition(), t.localRotation(), t.localScale()};
+}
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+struct PoseChange {
+    const char* name;
+    // Objects: grandparent, parent, child, other (a separate root); the child is read after.
+    std::function<void(World&, SceneObject*, SceneObject*, SceneObject*, SceneObject*)> apply;
+};
+
+void PrintTo(const PoseChange& c, std::ostream* os) { *os << c.name; }
+
+class KeptWorldPose : public ::testing::TestWithParam<PoseChange> {};
+
+// Every way a pose can change reaches the descendants' kept world pose, which stays bit for bit
+// what deriving it afresh gives.
+TEST_P(KeptWorldPose, FollowsEveryChangeBitForBit) {
+    World world;
+    SceneObject* g = world.createObject("G");
+    SceneObject* p = world.createObject("P", g);
+    SceneObject* c = world.createObject("C", p);
+    SceneObject* o = world.createObject("O");
+    g->transform().setLocalPosition({3.1f, -2.7f, 0.3f});
+    g->transform().setLocalRotation(eulerToQuat({10, 33, -7}));
+    g->transform().setLocalScale({1.5f, 0.7f, 2.0f});
+    p->transform().setLocalPosition({0.9f, 1.3f, -4.4f});
+    p->transform().setLocalRotation(eulerToQuat({-20, 71, 5}));
+    c->transform().setLocalPosition({0.11f, 0.37f, 2.9f});
+    c->transform().setLocalRotation(eulerToQuat({45, -12, 80}));
+    o->transform().setLocalPosition({-7, 2, 9});
+    o->transform().setLocalRotation(eulerToQuat({0, 140, 0}));
+    // Read everything once, so every value is kept before the change.
+    for (SceneObject* x : {g, p, c, o}) {
+        (void)x->transform().position();
+        (void)x->transform().worldToLocal();
+    }
+    GetParam().apply(world, g, p, c, o);
+    for (SceneObject* x : {g, p, c, o}) {
+        SCOPED_TRACE(x->name());
+        const Transform& t = x->transform();
+        const Derived d = deriveFromScratch(t);
+        EXPECT_TRUE(sameBits(t.position(), d.position));
+        EXPECT_TRUE(sameBits(t.rotation(), d.rotation));
+        EXPECT_TRUE(sameBits(t.lossyScale(), d.scale));
+        EXPECT_TRUE(sameBits(t.localToWorld(), d.toWorld));
+        EXPECT_TRUE(sameBits(t.worldToLocal(), glm::inverse(d.toWorld)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeptWorldPose,
+    ::testing::Values(
+        PoseChange{"grandparent_moves", [](World&, SceneObject* g, SceneObject*, SceneObject*, SceneObject*) {
+                       g->transform().setLocalPosition({-1, 4, 2});
+                   }},
+        PoseChange{"grandparent_turns", [](World&, SceneObject* g, SceneObject*, SceneObject*, SceneObject*) {
+                       g->transform().setLocalRotation(eulerToQuat({0, -50, 30}));
+                   }},
+        PoseChange{"grandparent_scales", [](World&, SceneObject* g, SceneObject*, SceneObject*, SceneObject*) {
+                       g->transform().setLocalScale({0.5f, 3, 1});
+                   }},
+        PoseChange{"parent_placed_in_world", [](World&, SceneObject*, SceneObject* p, SceneObject*, SceneObject*) {
+                       p->transform().setPositionAndRotation({8, 1, -3}, eulerToQuat({5, 5, 5}));
+                   }},
+        PoseChange{"child_moved_after_parent", [](World&, SceneObject*, SceneObject* p, SceneObject* c, SceneObject*) {
+                       p->transform().setLocalPosition({2, 2, 2});
+                       c->transform().setPosition({1, 1, 1});
+                   }},
+        PoseChange{"parent_moves_under_other_keeping_pose",
+                   [](World&, SceneObject*, SceneObject* p, SceneObject*, SceneObject* o) {
+                       p->transform().setParent(&o->transform(), true);
+                   }},
+        PoseChange{"parent_moves_under_other_keeping_layout",
+                   [](World&, SceneObject*, SceneObject* p, SceneObject*, SceneObject* o) {
+                       p->transform().setParent(&o->transform(), false);
+                   }},
+        PoseChange{"child_moves_to_the_root", [](World&, SceneObject*, SceneObject*, SceneObject* c, SceneObject*) {
+                       c->transform().setParent(nullptr, false);
+                   }},
+        PoseChange{"child_moves_under_grandparent_then_grandparent_moves",
+                   [](World&, SceneObject* g, SceneObject*, SceneObject* c, SceneObject*) {
+                       c->transform().setParent(&g->transform(), false);
+                       g->transform().translate({0.5f, 0, 0});
+                   }},
+        PoseChange{"other_root_moves_under_child", [](World&, SceneObject*, SceneObject* p, SceneObject*, SceneObject* o) {
+                       o->transform().setParent(&p->transform(), false);
+                       p->transform().lookAt({0, 10, 0});
+                   }},
+        PoseChange{"parent_destroyed_frees_nothing_else",
+                   [](World& w, SceneObject* g, SceneObject*, SceneObject*, SceneObject* o) {
+                       SceneObject* extra = w.createObject("E", g);
+                       extra->transform().setLocalPosition({1, 0, 0});
+                       (void)extra->transform().position();
+                       w.destroy(extra);
+                       w.step(1.0f / 60.0f);
+                       g->transform().setLocalEulerAngles({0, 10, 0});
+                       o->transform().setLocalScale({2, 2, 2});
+                   }}),
+    [](const ::testing::TestParamInfo<PoseChange>& info) { return std::string(info.param.name); });
 
 struct EulerCase {
     Vec3 degrees;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/statics.hpp"
 #include "hook_requests.hpp"
 #include "test_components.hpp"
@@ -373,3 +375,47 @@ INSTANTIATE_TEST_SUITE_P(
                       WorldTimingCase{Hook::LateTick, WorldRequest::SpawnTicker, 1},
                       WorldTimingCase{Hook::GuiDraw, WorldRequest::SpawnTicker, 1},
                       WorldTimingCase{Hook::EndOfFrame, WorldRequest::SpawnTicker, 1}));
+
+// A walk over the tree may be reused while the layout version holds: every change that alters
+// what such a walk finds moves it, and frames, reads and pose changes leave it.
+struct LayoutChange {
+    const char* name;
+    bool moves;
+    std::function<void(World&, SceneObject* a, SceneObject* b, Component* c)> apply;
+};
+
+void PrintTo(const LayoutChange& c, std::ostream* os) { *os << c.name; }
+
+class LayoutVersion : public ::testing::TestWithParam<LayoutChange> {};
+
+TEST_P(LayoutVersion, MovesExactlyWhenAWalkWouldFindSomethingElse) {
+    std::vector<std::string> journal;
+    World world;
+    SceneObject* a = world.createObject("A");
+    SceneObject* b = world.createObject("B", a);
+    Component* c = b->addComponent<Recorder>(&journal, "r");
+    world.step(1.0f / 60.0f);
+    const std::uint64_t before = world.layoutVersion();
+    GetParam().apply(world, a, b, c);
+    EXPECT_EQ(world.layoutVersion() != before, GetParam().moves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LayoutVersion,
+    ::testing::Values(
+        LayoutChange{"a_frame", false, [](World& w, SceneObject*, SceneObject*, Component*) { w.step(1.0f / 60.0f); }},
+        LayoutChange{"a_pose", false,
+                     [](World&, SceneObject* a, SceneObject* b, Component*) {
+                         a->transform().setLocalPosition({1, 2, 3});
+                         (void)b->transform().position();
+                     }},
+        LayoutChange{"a_new_object", true, [](World& w, SceneObject*, SceneObject*, Component*) { w.createObject("C"); }},
+        LayoutChange{"a_new_component", true,
+                     [](World&, SceneObject* a, SceneObject*, Component*) { a->addComponent<Gadget>(); }},
+        LayoutChange{"a_reparent", true,
+                     [](World&, SceneObject*, SceneObject* b, Component*) { b->transform().setParent(nullptr); }},
+        LayoutChange{"deactivated", true, [](World&, SceneObject* a, SceneObject*, Component*) { a->setActive(false); }},
+        LayoutChange{"object_destroyed", true, [](World& w, SceneObject*, SceneObject* b, Component*) { w.destroy(b); }},
+        LayoutChange{"component_destroyed", true,
+                     [](World& w, SceneObject*, SceneObject*, Component* c) { w.destroy(c); }}),
+    [](const ::testing::TestParamInfo<LayoutChange>& info) { return std::string(info.param.name); });

@@ -284,6 +284,9 @@ void BulletPhysics::addStandalone(ColliderSlot& s, ObjectRecord& r) {
     o->setWorldTransform(standaloneTransform(s, r));
     o->setUserIndex(kLinkSlot);
     o->setUserPointer(&s);
+    // Asleep, as Bullet keeps its own static bodies, until placeRecord first moves it: a
+    // collider that stays put is not re-bounded every step nor tested against sleeping bodies.
+    o->setActivationState(ISLAND_SLEEPING);
     dynamics_->addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     s.own = std::move(o);
 }
@@ -319,7 +322,8 @@ void BulletPhysics::wakeTouching(const btCollisionObject* o) {
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
-        if (other != nullptr) const_cast<btCollisionObject*>(other)->activate(true);
+        // Bodies only: a static collider stays asleep (it would be tested against sleepers again).
+        if (other != nullptr && !other->isStaticObject()) const_cast<btCollisionObject*>(other)->activate(true);
     }
 }
 

@@ -3,7 +3,8 @@
 // colliders' activation serials; pairs missing from the previous step's set are new and get
 // their callbacks, once Bullet is done and in key order.
 
-#include <map>
+#include <algorithm>
+#include <vector>
 
 #include "core/object.hpp"
 #include "core/world.hpp"
@@ -17,16 +18,6 @@ namespace {
 // Solid contact points nearer than this count as touching (Bullet keeps points a little apart).
 constexpr float kTouching = 0.005f;
 
-// One pair as found in the manifolds; `a` has the lower serial.
-struct Touch {
-    ColliderSlot* a = nullptr;
-    ColliderSlot* b = nullptr;
-    btVector3 point{0, 0, 0};
-    btVector3 normal{0, 1, 0};  // from b toward a
-    float distance = 1e30f;
-    float impulse = 0.0f;
-};
-
 struct VolumeEvent {
     Ref<Collider> first;   // its object hears of `second` first
     Ref<Collider> second;
@@ -39,7 +30,7 @@ struct ContactEvent {
 
 Vec3 velocityAtStart(const ColliderSlot& s) { return s.record->rb ? s.record->stepVelocity : Vec3(0.0f); }
 
-ContactInfo contactFor(const ColliderSlot& self, const ColliderSlot& other, const Touch& t, float normalSign) {
+ContactInfo contactFor(const ColliderSlot& self, const ColliderSlot& other, const EventTouch& t, float normalSign) {
     ContactInfo c;
     c.collider = Ref<Component>(self.collider);
     c.otherCollider = Ref<Component>(other.collider);
@@ -73,8 +64,42 @@ void deliver(World& world, const Ref<Collider>& self, const Ref<Collider>& other
 
 }  // namespace
 
+void BulletPhysics::fold(const std::vector<EventPoint>& points, std::vector<EventRun>& runs, std::vector<EventTouch>& out) {
+    out.clear();
+    // Runs keep their points' manifold order; sorting them by pair, then by where they start,
+    // visits every pair's points in manifold order.
+    std::sort(runs.begin(), runs.end(), [](const EventRun& x, const EventRun& y) {
+        return x.key != y.key ? x.key < y.key : x.begin < y.begin;
+    });
+    for (const EventRun& run : runs) {
+        if (out.empty() || out.back().key != run.key) {
+            const EventPoint& first = points[run.begin];
+            out.push_back(EventTouch{run.key, first.a, first.b});
+        }
+        EventTouch& t = out.back();
+        for (std::size_t i = run.begin; i < run.end; ++i) {
+            const EventPoint& seen = points[i];
+            const btManifoldPoint& p = *seen.point;
+            t.impulse += p.getAppliedImpulse();
+            if (p.getDistance() < t.distance) {
+                t.distance = p.getDistance();
+                t.point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+                t.normal = seen.swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+            }
+        }
+    }
+}
+
 void BulletPhysics::collectAndDeliverEvents() {
-    std::map<PairKey, Touch> volumes, contacts;
+    // Every point that counts, in manifold order, cut into runs of one pair; the runs sorted by
+    // pair (then by order) and folded sum and pick exactly as a per-pair map filled in manifold
+    // order would.
+    std::vector<EventPoint>& volumePoints = volumePoints_;
+    std::vector<EventPoint>& contactPoints = contactPoints_;
+    volumePoints.clear();
+    contactPoints.clear();
+    volumeRuns_.clear();
+    contactRuns_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -95,38 +120,39 @@ void BulletPhysics::collectAndDeliverEvents() {
                 // A point still apart that the solver pushed on is a landing seen one step early.
                 continue;
             }
-            btVector3 normal = p.m_normalWorldOnB;  // points from b toward a
-            if (sa->serial > sb->serial) {
-                std::swap(sa, sb);
-                normal = -normal;
-            }
-            Touch& t = (trigger ? volumes : contacts)[pairKey(sa->serial, sb->serial)];
-            t.a = sa;
-            t.b = sb;
-            t.impulse += p.getAppliedImpulse();
-            if (p.getDistance() < t.distance) {
-                t.distance = p.getDistance();
-                t.point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
-                t.normal = normal;
-            }
+            const bool swapped = sa->serial > sb->serial;
+            if (swapped) std::swap(sa, sb);
+            auto& list = trigger ? volumePoints : contactPoints;
+            auto& runs = trigger ? volumeRuns_ : contactRuns_;
+            const PairKey key = pairKey(sa->serial, sb->serial);
+            if (runs.empty() || runs.back().key != key || runs.back().end != list.size())
+                runs.push_back(EventRun{key, list.size(), list.size()});
+            list.push_back(EventPoint{key, sa, sb, &p, swapped});
+            runs.back().end = list.size();
         }
     }
+    fold(volumePoints, volumeRuns_, volumes_);
+    fold(contactPoints, contactRuns_, contacts_);
+    const std::vector<EventTouch>& volumes = volumes_;
+    const std::vector<EventTouch>& contacts = contacts_;
 
     std::vector<VolumeEvent> volumeEvents;
-    std::set<PairKey> nowVolumes;
-    for (const auto& [key, t] : volumes) {
-        nowVolumes.insert(key);
-        if (triggerPairs_.count(key) != 0) continue;
+    std::vector<PairKey> nowVolumes;
+    nowVolumes.reserve(volumes.size());
+    for (const EventTouch& t : volumes) {
+        nowVolumes.push_back(t.key);
+        if (std::binary_search(triggerPairs_.begin(), triggerPairs_.end(), t.key)) continue;
         // The trigger's object first; of two triggers, the earlier one.
         const bool aFirst = t.a->trigger || !t.b->trigger;
         volumeEvents.push_back(aFirst ? VolumeEvent{Ref<Collider>(t.a->collider), Ref<Collider>(t.b->collider)}
                                       : VolumeEvent{Ref<Collider>(t.b->collider), Ref<Collider>(t.a->collider)});
     }
     std::vector<ContactEvent> contactEvents;
-    std::set<PairKey> nowContacts;
-    for (const auto& [key, t] : contacts) {
-        nowContacts.insert(key);
-        if (contactPairs_.count(key) != 0) continue;
+    std::vector<PairKey> nowContacts;
+    nowContacts.reserve(contacts.size());
+    for (const EventTouch& t : contacts) {
+        nowContacts.push_back(t.key);
+        if (std::binary_search(contactPairs_.begin(), contactPairs_.end(), t.key)) continue;
         contactEvents.push_back(ContactEvent{Ref<Collider>(t.a->collider), Ref<Collider>(t.b->collider),
                                              contactFor(*t.a, *t.b, t, 1.0f), contactFor(*t.b, *t.a, t, -1.0f)});
     }

@@ -126,6 +126,7 @@ ObjectRecord& BulletPhysics::recordFor(SceneObject& o) {
 }
 
 void BulletPhysics::markDirty(ObjectRecord& r) {
+    r.restingWritten = false;  // its rebuilt body is written back at least once
     if (r.dirty) return;
     r.dirty = true;
     r.dirtyIndex = dirty_.size();

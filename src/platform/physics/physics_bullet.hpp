@@ -111,6 +111,9 @@ struct ObjectRecord {
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 scale{1.0f};
     Vec3 stepVelocity{0.0f};  // body velocity before the step (contact relative velocity)
+    // Asleep at the last write-back and not placed since: Bullet has not moved it, so writing
+    // it back again would only repeat the last write.
+    bool restingWritten = false;
     // The body's basis as last turned into a rotation, and that rotation: a body that does not
     // turn (most projectiles) skips the conversion.
     std::array<btScalar, 9> basis{};
@@ -131,6 +134,32 @@ struct ObjectRecord {
     static Quat toQuatOf(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
     bool dynamic() const { return rb != nullptr && !kinematic; }
+};
+
+// Events: one manifold point that counts for a pair of colliders (by serial; `a` has the lower).
+struct EventPoint {
+    std::pair<std::uint64_t, std::uint64_t> key;
+    ColliderSlot* a = nullptr;
+    ColliderSlot* b = nullptr;
+    const btManifoldPoint* point = nullptr;
+    bool swapped = false;  // the manifold's body 0 is `b`
+};
+
+// Events: consecutive points of one pair (one manifold's, mostly), [begin, end) in the point list.
+struct EventRun {
+    std::pair<std::uint64_t, std::uint64_t> key;
+    std::size_t begin = 0, end = 0;
+};
+
+// Events: one pair as found in the manifolds, its impulses summed and its nearest point.
+struct EventTouch {
+    std::pair<std::uint64_t, std::uint64_t> key;
+    ColliderSlot* a = nullptr;
+    ColliderSlot* b = nullptr;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 1, 0};  // from b toward a
+    float distance = 1e30f;
+    float impulse = 0.0f;
 };
 
 // ---- 2. BulletPhysics ----
@@ -236,10 +265,11 @@ private:
     void logOnce(ObjectRecord& r, const std::string& line);
 
     // events (events_bullet.cpp)
-    void collectAndDeliverEvents();
-
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
     static PairKey pairKey(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+    void collectAndDeliverEvents();
+    // Folds the points into one touch per pair, in pair order (the runs are sorted here).
+    static void fold(const std::vector<EventPoint>& points, std::vector<EventRun>& runs, std::vector<EventTouch>& out);
     static std::uint64_t handleKey(const Collider& c);
 
     World& world_;
@@ -265,10 +295,14 @@ private:
     std::array<std::uint32_t, kLayerCount> layerIgnore_{};
     std::set<PairKey> ignoredPairs_;  // by collider handle (index << 32 | generation)
 
-    // A collider leaving keeps its pairs here until the next step replaces the sets: serials are
+    // A collider leaving keeps its pairs here until the next step replaces them: serials are
     // never reused, so no later pair can match them (and leaving stays constant time).
-    std::set<PairKey> triggerPairs_;  // by slot serial: pairs overlapping after the last step
-    std::set<PairKey> contactPairs_;  // by slot serial: pairs touching after the last step
+    std::vector<PairKey> triggerPairs_;  // by slot serial, sorted: pairs overlapping after the last step
+    std::vector<PairKey> contactPairs_;  // by slot serial, sorted: pairs touching after the last step
+    // Scratch for collectAndDeliverEvents, kept between steps to spare the allocations.
+    std::vector<EventPoint> volumePoints_, contactPoints_;
+    std::vector<EventRun> volumeRuns_, contactRuns_;
+    std::vector<EventTouch> volumes_, contacts_;
 };
 
 // Bullet <-> GLM.

@@ -30,8 +30,11 @@ int depthOf(const SceneObject& o) {
 // ---- syncing and stepping ----
 
 void BulletPhysics::placeRecord(ObjectRecord& r) {
+    r.restingWritten = false;
     for (auto& s : r.slots) {
         if (!s->own) continue;
+        // A collider that moves is kept awake from now on, so sleeping bodies it reaches feel it.
+        if (s->own->getActivationState() == ISLAND_SLEEPING) s->own->forceActivationState(ACTIVE_TAG);
         s->own->setWorldTransform(standaloneTransform(*s, r));
         dynamics_->updateSingleAabb(s->own.get());
     }
@@ -73,8 +76,13 @@ void BulletPhysics::syncTransforms() {
 void BulletPhysics::writeBackBodies() {
     auto& bodies = writeBack_;  // (depth, record); kept between steps to spare the allocation
     bodies.clear();
-    for (auto& r : records_)
-        if (r && r->dynamic()) bodies.emplace_back(depthOf(*r->object), r.get());
+    for (auto& r : records_) {
+        if (!r || !r->dynamic()) continue;
+        const bool asleep = r->rb->getActivationState() == ISLAND_SLEEPING;
+        if (asleep && r->restingWritten) continue;
+        r->restingWritten = asleep;
+        bodies.emplace_back(depthOf(*r->object), r.get());
+    }
     // Parents first, so a child body's world pose is not dragged by its parent's later move.
     const auto shallower = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (!std::is_sorted(bodies.begin(), bodies.end(), shallower))

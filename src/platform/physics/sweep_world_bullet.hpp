@@ -9,6 +9,8 @@
 // broadphase holds nothing but the body itself in reach of it: a sweep only tests what the
 // broadphase hands it, so there it cannot find anything.
 //
+// Sleeping bodies are not damped and integrated ahead each step (they do not move).
+//
 // It also spares the solver the gyroscopic term of bodies that do not spin and have no torque:
 // for them the term is a zero added to a zero.
 
@@ -39,6 +41,9 @@ public:
     void removeRigidBody(btRigidBody* body) override;
 
 protected:
+    // Bullet's, without the sleeping bodies: they have no velocity to damp or integrate, and
+    // their predicted pose is read only once they are awake and predicted again.
+    void predictUnconstraintMotion(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
 

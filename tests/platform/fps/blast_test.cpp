@@ -251,5 +251,49 @@ TEST_F(BlastTest, ADisabledBodyRemovalKeepsTheBodyAndEnablingRestartsTheCount) {
     EXPECT_EQ(world.find("/Ragdoll"), nullptr);
 }
 
+// A ragdoll of two loose bones dropped onto the ground.
+struct SettleCase {
+    const char* name;
+    bool sleepWhenSettled;
+    bool asleepSoon;  // asleep 1.2 s after the drop, long before Bullet's own two calm seconds
+};
+
+void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.name; }
+
+class BodyRemovalSettle : public BlastTest, public ::testing::WithParamInterface<SettleCase> {};
+
+TEST_P(BodyRemovalSettle, ARestingRagdollSleepsAsAWholeAndABlastStillThrowsIt) {
+    SceneObject* ragdoll = object("Ragdoll", {0, 0, 0});
+    std::vector<RigidBody*> bones;
+    for (float x : {0.0f, 0.6f}) {
+        SceneObject* bone = box("Bone", {x, 0.4f, 0}, {0.3f, 0.3f, 0.3f});
+        bones.push_back(bone->addComponent<RigidBody>());
+        bone->transform().setParent(&ragdoll->transform());
+    }
+    auto* removal = ragdoll->addComponent<BodyRemoval>();
+    removal->sleepWhenSettled = GetParam().sleepWhenSettled;
+    removal->enableRemoval(30);
+    seconds(1.2f);
+    for (RigidBody* b : bones) EXPECT_EQ(b->isSleeping(), GetParam().asleepSoon);
+    // Asleep or not, a blast wakes the bones and throws them.
+    const Vec3 before = bones[0]->object().transform().position();
+    bones[0]->addExplosionForce(40, {-1, 0, 0}, 5);
+    frames(10);
+    EXPECT_FALSE(bones[0]->isSleeping());
+    EXPECT_GT(bones[0]->object().transform().position().x, before.x + 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, BodyRemovalSettle,
+                         ::testing::Values(SettleCase{"sleeps_when_settled", true, true},
+                                           SettleCase{"left_to_bullet", false, false}),
+                         [](const ::testing::TestParamInfo<SettleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BlastTest, RemoveAfterNeverPutsBodiesToSleep) {
+    SceneObject* debris = box("Debris", {0, 0.4f, 0}, {0.3f, 0.3f, 0.3f});
+    debris->addComponent<RigidBody>();
+    removeAfter(*debris, 30);
+    EXPECT_FALSE(debris->getComponent<BodyRemoval>()->sleepWhenSettled);
+}
+
 }  // namespace
 }  // namespace rf::test
