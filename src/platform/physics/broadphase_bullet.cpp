@@ -198,9 +198,50 @@ void BatchBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
     btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
 }
 
+bool BatchBroadphase::settleInBulk() {
+    // The stage Bullet's pair update is about to pass to the fixed tree.
+    btDbvtProxy*& stage = m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT];
+    int count = 0;
+    for (btDbvtProxy* p = stage; p != nullptr; p = p->links[1]) ++count;
+    if (count < kBulkProxies || count < m_sets[1].m_leaves / 2) return false;
+    std::vector<Placed> leaves;
+    leaves.reserve(std::size_t(count));
+    // As Bullet does it: each proxy goes to the head of the fixed list, in stage order.
+    for (btDbvtProxy* p = stage; p != nullptr;) {
+        btDbvtProxy* next = p->links[1];
+        m_sets[0].remove(p->leaf);
+        btDbvtNode* leaf = newNode();
+        leaf->volume = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+        leaf->data = p;
+        leaf->childs[1] = nullptr;
+        p->leaf = leaf;
+        p->stage = STAGECOUNT;
+        listAppend(p, m_stageRoots[STAGECOUNT]);
+        leaves.push_back({leaf->volume.Center(), leaf});
+        p = next;
+    }
+    stage = nullptr;
+    btDbvt& tree = m_sets[1];
+    btDbvtNode* sub = buildTree(leaves.data(), leaves.data() + leaves.size());
+    if (tree.m_root == nullptr) {
+        tree.m_root = sub;
+    } else {
+        btDbvtNode* root = newNode();
+        joinUnder(root, tree.m_root, sub);
+        tree.m_root = root;
+    }
+    tree.m_root->parent = nullptr;
+    tree.m_leaves += count;
+    m_needcleanup = true;
+    return true;
+}
+
 void BatchBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     flush();
+    const bool settled = settleInBulk();
     btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    // Bullet starts optimising the fixed tree from the update after a pass.
+    if (settled) m_fixedleft = m_sets[1].m_leaves;
 }
 
 void BatchBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

@@ -12,6 +12,10 @@
 // the tree. A small batch (below kBulkProxies, or small next to the tree it joins) is inserted
 // one by one at the flush, as Bullet inserts each proxy.
 //
+// Proxies that stopped moving (static scenery asleep) pass from the dynamic tree to the fixed
+// one two pair updates later, again one insert at a time in Bullet: when a big group of them
+// passes at once, it is built into the fixed tree as one balanced subtree instead.
+//
 // Any other use of the broadphase while a batch is open (a removal, a move, a query, the
 // step's pair update) closes the batch first, so Bullet never sees a waiting proxy.
 
@@ -63,6 +67,9 @@ private:
     // finds their pairs.
     void insertInBulk();
     void findPairs(btDbvtProxy& proxy);
+    // Moves the proxies the coming pair update would pass to the fixed tree, when they are many;
+    // true when it did.
+    bool settleInBulk();
 
     bool batching_ = false;
     std::vector<btDbvtProxy*> waiting_;  // in creation order

@@ -172,6 +172,72 @@ TEST(BatchBroadphaseTest, ABatchGivesThePairsAndAnswersOfOneByOneInsertion) {
     }
 }
 
+std::vector<int> stageIds(const btDbvtProxy* list) {
+    std::vector<int> ids;
+    for (const btDbvtProxy* p = list; p != nullptr; p = p->links[1]) ids.push_back(p->m_uniqueId);
+    return ids;
+}
+
+std::set<std::pair<int, int>> pairSet(btBroadphaseInterface& bp) {
+    std::set<std::pair<int, int>> out;
+    btBroadphasePairArray& pairs = bp.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const int a = pairs[i].m_pProxy0->m_uniqueId, b = pairs[i].m_pProxy1->m_uniqueId;
+        out.insert({std::min(a, b), std::max(a, b)});
+    }
+    return out;
+}
+
+// Proxies that stop moving pass to the fixed tree two pair updates later; a big group passes
+// as one balanced subtree, and the broadphase answers as Bullet's own does.
+TEST(BatchBroadphaseTest, ProxiesThatStopMovingPassToTheFixedTreeAsBulletPassesThem) {
+    const std::vector<Case> cases = {
+        {"a big group settles", {}, rows(3000, 1.0f)},
+        {"a small group settles", {}, scattered(300, 9)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        btDbvtBroadphase plain;
+        BatchBroadphase batched;
+        Proxies p, q;
+        create(plain, c.batch, p);
+        create(batched, c.batch, q);
+        // One in ten keeps moving, so the dynamic tree keeps some leaves and pairs change.
+        for (int step = 0; step < 4; ++step) {
+            for (std::size_t i = 0; i < p.size(); i += 10) {
+                const btVector3 shift(0.3f, 0, 0.2f);
+                plain.setAabb(p[i], p[i]->m_aabbMin + shift, p[i]->m_aabbMax + shift, nullptr);
+                batched.setAabb(q[i], q[i]->m_aabbMin + shift, q[i]->m_aabbMax + shift, nullptr);
+            }
+            plain.calculateOverlappingPairs(nullptr);
+            batched.calculateOverlappingPairs(nullptr);
+            ASSERT_EQ(plain.m_sets[0].m_leaves, batched.m_sets[0].m_leaves) << "step " << step;
+            ASSERT_EQ(plain.m_sets[1].m_leaves, batched.m_sets[1].m_leaves) << "step " << step;
+            for (int stage = 0; stage <= btDbvtBroadphase::STAGECOUNT; ++stage)
+                EXPECT_EQ(stageIds(plain.m_stageRoots[stage]), stageIds(batched.m_stageRoots[stage]))
+                    << "step " << step << ", stage " << stage;
+            EXPECT_EQ(pairSet(plain), pairSet(batched)) << "step " << step;
+        }
+        EXPECT_GT(batched.m_sets[1].m_leaves, int(c.batch.size()) * 8 / 10) << "the still ones settled";
+        if (c.batch.size() >= std::size_t(BatchBroadphase::kBulkProxies)) {
+            EXPECT_LT(depth(batched.m_sets[1].m_root), 2 * 12);  // balanced: about log2 of the leaves
+        }
+        for (float x = 0; x < 40; x += 7.5f) {
+            const btVector3 lo(x, -1, x * 0.5f), hi(x + 4, 1, x * 0.5f + 6);
+            EXPECT_EQ(overlapping(plain, lo, hi), overlapping(batched, lo, hi));
+        }
+        // A settled proxy moved again goes back to the dynamic tree in both.
+        plain.setAabb(p[1], p[1]->m_aabbMin, p[1]->m_aabbMax + btVector3(0, 1, 0), nullptr);
+        batched.setAabb(q[1], q[1]->m_aabbMin, q[1]->m_aabbMax + btVector3(0, 1, 0), nullptr);
+        EXPECT_EQ(plain.m_sets[1].m_leaves, batched.m_sets[1].m_leaves);
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            plain.destroyProxy(p[i], nullptr);
+            batched.destroyProxy(q[i], nullptr);
+        }
+        EXPECT_EQ(batched.m_sets[0].m_leaves + batched.m_sets[1].m_leaves, 0);
+    }
+}
+
 // A proxy waiting in an open batch is in the tree for anyone who asks.
 TEST(BatchBroadphaseTest, AnyUseWhileABatchIsOpenSeesTheWaitingProxies) {
     BatchBroadphase bp;
