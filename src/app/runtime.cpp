@@ -62,6 +62,7 @@ void installServices(World& world, const RunOptions& options) {
     AppOptions app;
     app.headless = !options.windowed;
     App& installed = installApp(world, app);
+    applyPhysicsSettings(*world.service<PhysicsWorld>(), installed.settings().json().value("physics", nlohmann::json::object()));
     // Simulated ad networks from the settings; analytics beside the preferences file.
     installAds(world, installed.settings().json().value("ads", nlohmann::json::object()));
     installAnalytics(world, options.prefsPath.empty() ? "" : Analytics::pathBeside(options.prefsPath));
@@ -70,6 +71,7 @@ void installServices(World& world, const RunOptions& options) {
 void addContentCheckers(ContentLibrary& content) {
     registerSettingsSection("input", checkInputSettings);
     registerSettingsSection("game", checkGameSettings);
+    registerSettingsSection("physics", checkPhysicsSettings);
     registerSettingsSection("ads", checkAdsSettings);
     registerAppContentChecks(content);
 }

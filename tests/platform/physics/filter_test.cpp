@@ -113,5 +113,42 @@ TEST_F(PhysicsTest, AProjectileIgnoresEveryColliderOfItsOwner) {
     EXPECT_TRUE(shot->getComponent<PhysicsProbe>()->hits.empty());
 }
 
+// The settings' "physics" section: what check-content says of it, and what it sets.
+TEST_F(PhysicsTest, TheSettingsSectionIsCheckedAndSetsTheMatrix) {
+    struct Case {
+        const char* json;
+        const char* error;  // the first error's text, "" when the section is sound
+    };
+    const Case cases[] = {
+        {R"({"ignoreLayerCollisions": [[22, 22], [8, 9]]})", ""},
+        {R"({"ignoreLayerCollisions": []})", ""},
+        {R"([])", "expected an object, got array"},
+        {R"({"ignoreLayers": []})", "ignoreLayers: unknown member"},
+        {R"({"ignoreLayerCollisions": 22})", "ignoreLayerCollisions: expected a list of layer pairs"},
+        {R"({"ignoreLayerCollisions": [[22, 32]]})", "ignoreLayerCollisions/0: expected a pair of layers"},
+        {R"({"ignoreLayerCollisions": [[8, 9], [-1, 2]]})", "ignoreLayerCollisions/1: expected a pair of layers"},
+        {R"({"ignoreLayerCollisions": [[22]]})", "ignoreLayerCollisions/0: expected a pair of layers"},
+        {R"({"ignoreLayerCollisions": [[22, 2.5]]})", "ignoreLayerCollisions/0: expected a pair of layers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const nlohmann::json section = nlohmann::json::parse(c.json);
+        LoadContext ctx("settings.json", "physics");
+        checkPhysicsSettings(section, ctx);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(ctx.errors().empty()) << ctx.errors().front();
+        } else {
+            ASSERT_FALSE(ctx.errors().empty());
+            EXPECT_NE(ctx.errors().front().find(c.error), std::string::npos) << ctx.errors().front();
+        }
+    }
+    applyPhysicsSettings(physics, nlohmann::json::parse(R"({"ignoreLayerCollisions": [[22, 22], [8, 9], [3, 40]]})"));
+    EXPECT_TRUE(physics.layerCollisionIgnored(22, 22));
+    EXPECT_TRUE(physics.layerCollisionIgnored(9, 8));
+    EXPECT_FALSE(physics.layerCollisionIgnored(22, 8));
+    EXPECT_FALSE(physics.layerCollisionIgnored(3, 3));
+    EXPECT_EQ(logLines("not both in 0..31"), 0) << "a pair the check refuses is left out";
+}
+
 }  // namespace
 }  // namespace rf::test
