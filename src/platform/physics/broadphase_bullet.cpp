@@ -59,6 +59,31 @@ btDbvtNode* buildTree(Placed* first, Placed* last) {
     return node;
 }
 
+// A new leaf for `proxy` at its bounds, with its centre for buildTree.
+Placed leafFor(btDbvtProxy* proxy) {
+    btDbvtNode* leaf = newNode();
+    leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    leaf->data = proxy;
+    leaf->childs[1] = nullptr;
+    proxy->leaf = leaf;
+    return {leaf->volume.Center(), leaf};
+}
+
+// Builds `leaves` into a balanced subtree and hangs it beside the tree's root; returns it.
+btDbvtNode* graft(btDbvt& tree, std::vector<Placed>& leaves) {
+    btDbvtNode* sub = buildTree(leaves.data(), leaves.data() + leaves.size());
+    if (tree.m_root == nullptr) {
+        tree.m_root = sub;
+    } else {
+        btDbvtNode* root = newNode();
+        joinUnder(root, tree.m_root, sub);
+        tree.m_root = root;
+    }
+    tree.m_root->parent = nullptr;
+    tree.m_leaves += int(leaves.size());
+    return sub;
+}
+
 // Pairs of one new proxy with every proxy created before it.
 struct PairFinder final : btDbvt::ICollide {
     btDbvtBroadphase& broadphase;
@@ -124,26 +149,10 @@ void BatchBroadphase::insertOneByOne() {
 void BatchBroadphase::insertInBulk() {
     std::vector<Placed> leaves;
     leaves.reserve(waiting_.size());
-    for (btDbvtProxy* p : waiting_) {
-        btDbvtNode* leaf = newNode();
-        leaf->volume = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
-        leaf->data = p;
-        leaf->childs[1] = nullptr;
-        p->leaf = leaf;
-        leaves.push_back({leaf->volume.Center(), leaf});
-    }
+    for (btDbvtProxy* p : waiting_) leaves.push_back(leafFor(p));
     btDbvt& tree = m_sets[0];
     btDbvtNode* const before = tree.m_root;
-    btDbvtNode* sub = buildTree(leaves.data(), leaves.data() + leaves.size());
-    if (tree.m_root == nullptr) {
-        tree.m_root = sub;
-    } else {
-        btDbvtNode* root = newNode();
-        joinUnder(root, tree.m_root, sub);
-        tree.m_root = root;
-    }
-    tree.m_root->parent = nullptr;
-    tree.m_leaves += int(leaves.size());
+    btDbvtNode* sub = graft(tree, leaves);
     if (m_deferedcollide) return;  // Bullet finds them at the next pair update instead
 
     // The pairs one-by-one insertion finds: each new proxy with every earlier one it overlaps,
@@ -210,28 +219,13 @@ bool BatchBroadphase::settleInBulk() {
     for (btDbvtProxy* p = stage; p != nullptr;) {
         btDbvtProxy* next = p->links[1];
         m_sets[0].remove(p->leaf);
-        btDbvtNode* leaf = newNode();
-        leaf->volume = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
-        leaf->data = p;
-        leaf->childs[1] = nullptr;
-        p->leaf = leaf;
+        leaves.push_back(leafFor(p));
         p->stage = STAGECOUNT;
         listAppend(p, m_stageRoots[STAGECOUNT]);
-        leaves.push_back({leaf->volume.Center(), leaf});
         p = next;
     }
     stage = nullptr;
-    btDbvt& tree = m_sets[1];
-    btDbvtNode* sub = buildTree(leaves.data(), leaves.data() + leaves.size());
-    if (tree.m_root == nullptr) {
-        tree.m_root = sub;
-    } else {
-        btDbvtNode* root = newNode();
-        joinUnder(root, tree.m_root, sub);
-        tree.m_root = root;
-    }
-    tree.m_root->parent = nullptr;
-    tree.m_leaves += count;
+    graft(m_sets[1], leaves);
     m_needcleanup = true;
     return true;
 }
