@@ -73,6 +73,8 @@ float BotPlayer::clampedSkill() const { return std::isfinite(skill) ? std::clamp
 void BotPlayer::OnBegin() {
     if (auto* p = object().getComponent<rf::FpsPlayer>()) lastHitPoints_ = p->hitPoints;
     reactAt_ = world().time().gameTime;
+    healthType_ = world().types().find(typeid(Enemy_Health));
+    vehicleType_ = world().types().find(typeid(Enemy_VahicleController));
 }
 
 void BotPlayer::OnDeactivate() { releaseAll(); }
@@ -255,16 +257,10 @@ void BotPlayer::OnTick() {
     auto* player = object().getComponent<rf::FpsPlayer>();
     if (in == nullptr || player == nullptr) return;
     // What is on the field this frame (one walk over the scene).
-    if (!typesKnown_) {
-        healthType_ = world().types().find(typeid(Enemy_Health));
-        vehicleType_ = world().types().find(typeid(Enemy_VahicleController));
-        typesKnown_ = true;
-    }
-    if (!collected_ || collectedAt_ != world().layoutVersion()) {
+    if (collectedAt_ != world().layoutVersion()) {
         soldiers_.clear();
         vehicles_.clear();
         collectedAt_ = world().layoutVersion();
-        collected_ = true;
         for (const auto& root : world().roots()) collectFigures(*root);
     }
     countFigures(*player);

@@ -78,13 +78,13 @@ private:
     rf::Ref<InGameController> game_;                   // the level's outcome and weapons
     std::vector<Enemy_Health*> soldiers_;               // this frame's soldiers
     // The two types' registered descriptions (a component's own pointer names its exact type, so
-    // one compare replaces a type_info compare that costs a strcmp on a mismatch); looked up once.
+    // one compare replaces a type_info compare that costs a strcmp on a mismatch); looked up at
+    // OnBegin.
     const rf::TypeInfo* healthType_ = nullptr;
     const rf::TypeInfo* vehicleType_ = nullptr;
-    bool typesKnown_ = false;
-    // The World's layout version the lists were collected at: an unchanged layout finds the same.
-    std::uint64_t collectedAt_ = 0;
-    bool collected_ = false;
+    // The World's layout version the lists were collected at (none yet: a version the World,
+    // counting up from 0, does not reach): an unchanged layout finds the same.
+    std::uint64_t collectedAt_ = ~std::uint64_t{0};
     std::vector<Enemy_VahicleController*> vehicles_;    // this frame's enemy vehicles
 
     bool crouchDown_ = false;
