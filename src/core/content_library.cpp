@@ -167,7 +167,7 @@ bool ContentLibrary::parseFileInto(const std::string& file, const char* kind, Fi
             streamed.part = FileDesc{};
         };
         stream.element = [&](const nlohmann::json& element, std::size_t index) {
-            streamed.parser->parseStreamedObject(element, index, streamed.part);
+            streamed.parser->parseSceneObject(element, index, streamed.part);
         };
     }
     auto json = readJson(text, file, errors, stream);

@@ -85,7 +85,7 @@ static bool expectKeys(const nlohmann::json& j, std::initializer_list<const char
     return ok;
 }
 
-void ContentParser::parseStreamedObject(const nlohmann::json& element, std::size_t index, FileDesc& into) {
+void ContentParser::parseSceneObject(const nlohmann::json& element, std::size_t index, FileDesc& into) {
     LoadContext::Scope s(ctx_, "objects");
     LoadContext::Scope si(ctx_, index);
     if (auto d = parseObject(element, into)) into.roots.push_back(std::move(d));
@@ -118,12 +118,8 @@ bool ContentParser::parseFile(const nlohmann::json& root, FileDesc& out, bool pr
             out.roots = std::move(streamed->part.roots);
             out.objectCount += streamed->part.objectCount;
         } else {
-            LoadContext::Scope s(ctx_, "objects");
             const auto& objs = root["objects"];
-            for (std::size_t i = 0; i < objs.size(); ++i) {
-                LoadContext::Scope si(ctx_, i);
-                if (auto d = parseObject(objs[i], out)) out.roots.push_back(std::move(d));
-            }
+            for (std::size_t i = 0; i < objs.size(); ++i) parseSceneObject(objs[i], i, out);
         }
     }
     if (ctx_.failed()) return false;

@@ -38,8 +38,8 @@ public:
         std::unique_ptr<ContentParser> parser;
         FileDesc part;  // the roots and the object count so far
     };
-    // Parses `element`, the object at /objects/`index`, into `into`.
-    void parseStreamedObject(const nlohmann::json& element, std::size_t index, FileDesc& into);
+    // Parses `element`, the scene's object at /objects/`index`, into `into` (streamed or not).
+    void parseSceneObject(const nlohmann::json& element, std::size_t index, FileDesc& into);
 
     // `streamed`: the scene's objects as already parsed from the stream; their places in
     // `root` hold nulls.
