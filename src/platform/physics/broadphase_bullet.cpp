@@ -3,7 +3,7 @@
 #include "platform/physics/broadphase_bullet.hpp"
 
 #include <algorithm>
-#include <limits>
+#include <cstdint>
 #include <new>
 
 namespace rf::physics_detail {
@@ -35,33 +35,73 @@ struct Placed {
     btDbvtNode* leaf;
 };
 
-// A centre coordinate usable as a sort key (a NaN sorts last instead of breaking the order).
-btScalar key(const Placed& p, int axis) {
-    const btScalar v = p.centre[axis];
-    return v == v ? v : std::numeric_limits<btScalar>::infinity();
+// The low 21 bits of v, spread to every third bit.
+std::uint64_t spreadBits(std::uint64_t v) {
+    v &= 0x1fffff;
+    v = (v | v << 32) & 0x1f00000000ffffULL;
+    v = (v | v << 16) & 0x1f0000ff0000ffULL;
+    v = (v | v << 8) & 0x100f00f00f00f00fULL;
+    v = (v | v << 4) & 0x10c30c30c30c30c3ULL;
+    v = (v | v << 2) & 0x1249249249249249ULL;
+    return v;
 }
 
-// A balanced subtree of leaves [first, last): each node splits its leaves in half along the
-// axis where their centres spread most.
-btDbvtNode* buildTree(Placed* first, Placed* last) {
-    const std::ptrdiff_t n = last - first;
-    if (n == 1) return first->leaf;
-    btVector3 lo(first->centre), hi(lo);
-    for (const Placed* it = first + 1; it != last; ++it) {
-        lo.setMin(it->centre);
-        hi.setMax(it->centre);
+// A leaf with its place on the Morton curve: its centre quantised on a grid over the spread of
+// the batch, the bits of the three axes interleaved.
+struct Coded {
+    std::uint64_t code;
+    btDbvtNode* leaf;
+};
+
+// Sorts the leaves along the Morton curve. Neighbours on the curve are neighbours in space.
+std::vector<Coded> mortonSorted(const std::vector<Placed>& leaves) {
+    btVector3 lo(leaves.front().centre), hi(lo);
+    for (const Placed& p : leaves) {
+        lo.setMin(p.centre);
+        hi.setMax(p.centre);
     }
-    const int axis = (hi - lo).maxAxis();
-    Placed* mid = first + n / 2;
-    std::nth_element(first, mid, last, [axis](const Placed& a, const Placed& b) { return key(a, axis) < key(b, axis); });
+    constexpr std::uint64_t kLast = (1 << 21) - 1;
+    const auto cell = [&](const Placed& p, int axis) -> std::uint64_t {
+        const btScalar span = hi[axis] - lo[axis];
+        const btScalar t = span > 0 ? (p.centre[axis] - lo[axis]) / span : 0;
+        if (!(t >= 0)) return t < 0 ? 0 : kLast;  // a NaN centre goes last
+        return std::uint64_t(std::min(t, btScalar(1)) * btScalar(kLast));
+    };
+    std::vector<Coded> coded;
+    coded.reserve(leaves.size());
+    for (const Placed& p : leaves)
+        coded.push_back({spreadBits(cell(p, 0)) | spreadBits(cell(p, 1)) << 1 | spreadBits(cell(p, 2)) << 2, p.leaf});
+    // Leaves are made in creation order, so ties keep that order.
+    std::stable_sort(coded.begin(), coded.end(), [](const Coded& a, const Coded& b) { return a.code < b.code; });
+    return coded;
+}
+
+// Where [first, last) splits: at the highest bit in which its codes differ, so each half is one
+// cell of the grid and the halves' boxes hardly overlap; in the middle when that would leave
+// one half under a quarter of the leaves (a few outliers far away), which keeps the tree's depth
+// logarithmic.
+const Coded* splitOf(const Coded* first, const Coded* last) {
+    const std::ptrdiff_t n = last - first;
+    const Coded* mid = first + n / 2;
+    const std::uint64_t diff = first->code ^ (last - 1)->code;
+    if (diff == 0) return mid;
+    const std::uint64_t bit = std::uint64_t(1) << (63 - __builtin_clzll(diff));
+    const Coded* cut = std::partition_point(first, last, [bit](const Coded& c) { return (c.code & bit) == 0; });
+    const std::ptrdiff_t left = cut - first;
+    return (4 * left < n || 4 * (n - left) < n) ? mid : cut;
+}
+
+// A subtree of the sorted leaves [first, last).
+btDbvtNode* buildTree(const Coded* first, const Coded* last) {
+    if (last - first == 1) return first->leaf;
+    const Coded* cut = splitOf(first, last);
     btDbvtNode* node = newNode();
-    joinUnder(node, buildTree(first, mid), buildTree(mid, last));
+    joinUnder(node, buildTree(first, cut), buildTree(cut, last));
     return node;
 }
 
-// A new leaf for `proxy` at its bounds, with its centre for buildTree.
-Placed leafFor(btDbvtProxy* proxy) {
-    btDbvtNode* leaf = newNode();
+// `leaf` made `proxy`'s leaf at its bounds, with its centre for buildTree.
+Placed placeLeaf(btDbvtNode* leaf, btDbvtProxy* proxy) {
     leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
     leaf->data = proxy;
     leaf->childs[1] = nullptr;
@@ -69,9 +109,26 @@ Placed leafFor(btDbvtProxy* proxy) {
     return {leaf->volume.Center(), leaf};
 }
 
+// A new leaf for `proxy` at its bounds.
+Placed leafFor(btDbvtProxy* proxy) { return placeLeaf(newNode(), proxy); }
+
+// Frees the inner nodes under `node` and keeps its leaves, with their bounds as they are,
+// except those of proxies in stage `leaving`.
+void takeApart(btDbvtNode* node, int leaving, std::vector<Placed>& kept) {
+    if (node->isleaf()) {
+        if (static_cast<btDbvtProxy*>(node->data)->stage != leaving) kept.push_back({node->volume.Center(), node});
+        return;
+    }
+    takeApart(node->childs[0], leaving, kept);
+    takeApart(node->childs[1], leaving, kept);
+    node->~btDbvtNode();
+    btAlignedFree(node);
+}
+
 // Builds `leaves` into a balanced subtree and hangs it beside the tree's root; returns it.
 btDbvtNode* graft(btDbvt& tree, std::vector<Placed>& leaves) {
-    btDbvtNode* sub = buildTree(leaves.data(), leaves.data() + leaves.size());
+    const std::vector<Coded> sorted = mortonSorted(leaves);
+    btDbvtNode* sub = buildTree(sorted.data(), sorted.data() + sorted.size());
     if (tree.m_root == nullptr) {
         tree.m_root = sub;
     } else {
@@ -213,13 +270,29 @@ bool BatchBroadphase::settleInBulk() {
     int count = 0;
     for (btDbvtProxy* p = stage; p != nullptr; p = p->links[1]) ++count;
     if (count < kBulkProxies || count < m_sets[1].m_leaves / 2) return false;
+    // Most of the dynamic tree leaving: it is rebuilt from the leaves that stay, which costs
+    // less than taking the others out one at a time, each a walk up the tree.
+    btDbvt& moving = m_sets[0];
+    const bool rebuild = 2 * count >= moving.m_leaves;
+    if (rebuild) {
+        std::vector<Placed> staying;
+        staying.reserve(std::size_t(moving.m_leaves - count));
+        takeApart(moving.m_root, (m_stageCurrent + 1) % STAGECOUNT, staying);
+        moving.m_root = nullptr;
+        moving.m_leaves = 0;
+        if (!staying.empty()) graft(moving, staying);
+    }
     std::vector<Placed> leaves;
     leaves.reserve(std::size_t(count));
     // As Bullet does it: each proxy goes to the head of the fixed list, in stage order.
     for (btDbvtProxy* p = stage; p != nullptr;) {
         btDbvtProxy* next = p->links[1];
-        m_sets[0].remove(p->leaf);
-        leaves.push_back(leafFor(p));
+        if (rebuild) {
+            leaves.push_back(placeLeaf(p->leaf, p));
+        } else {
+            moving.remove(p->leaf);
+            leaves.push_back(leafFor(p));
+        }
         p->stage = STAGECOUNT;
         listAppend(p, m_stageRoots[STAGECOUNT]);
         p = next;

@@ -188,23 +188,43 @@ std::set<std::pair<int, int>> pairSet(btBroadphaseInterface& bp) {
     return out;
 }
 
+// Every node is its children's parent and holds their boxes; every leaf is its proxy's leaf.
+// Returns the number of leaves.
+int checkTree(const btDbvtNode* n, const btDbvtNode* parent) {
+    if (n == nullptr) return 0;
+    EXPECT_EQ(n->parent, parent);
+    if (n->isleaf()) {
+        EXPECT_EQ(static_cast<const btDbvtProxy*>(n->data)->leaf, n);
+        return 1;
+    }
+    for (const btDbvtNode* child : n->childs) EXPECT_TRUE(n->volume.Contain(child->volume));
+    return checkTree(n->childs[0], n) + checkTree(n->childs[1], n);
+}
+
 // Proxies that stop moving pass to the fixed tree two pair updates later; a big group passes
 // as one balanced subtree, and the broadphase answers as Bullet's own does.
 TEST(BatchBroadphaseTest, ProxiesThatStopMovingPassToTheFixedTreeAsBulletPassesThem) {
-    const std::vector<Case> cases = {
-        {"a big group settles", {}, rows(3000, 1.0f)},
-        {"a small group settles", {}, scattered(300, 9)},
+    struct SettleCase {
+        const char* name;
+        std::vector<Box> boxes;
+        std::size_t every, still;  // of each `every` proxies in turn, the first `still` stop moving
     };
-    for (const Case& c : cases) {
+    const std::vector<SettleCase> cases = {
+        {"a big group settles, most of the dynamic tree", rows(3000, 1.0f), 10, 9},
+        {"a big group settles, under half of the dynamic tree", rows(5000, 1.0f), 5, 2},
+        {"a small group settles", scattered(300, 9), 10, 9},
+    };
+    for (const SettleCase& c : cases) {
         SCOPED_TRACE(c.name);
         btDbvtBroadphase plain;
         BatchBroadphase batched;
         Proxies p, q;
-        create(plain, c.batch, p);
-        create(batched, c.batch, q);
-        // One in ten keeps moving, so the dynamic tree keeps some leaves and pairs change.
+        create(plain, c.boxes, p);
+        create(batched, c.boxes, q);
+        // Some keep moving, so the dynamic tree keeps some leaves and pairs change.
         for (int step = 0; step < 4; ++step) {
-            for (std::size_t i = 0; i < p.size(); i += 10) {
+            for (std::size_t i = 0; i < p.size(); ++i) {
+                if (i % c.every < c.still) continue;
                 const btVector3 shift(0.3f, 0, 0.2f);
                 plain.setAabb(p[i], p[i]->m_aabbMin + shift, p[i]->m_aabbMax + shift, nullptr);
                 batched.setAabb(q[i], q[i]->m_aabbMin + shift, q[i]->m_aabbMax + shift, nullptr);
@@ -217,9 +237,11 @@ TEST(BatchBroadphaseTest, ProxiesThatStopMovingPassToTheFixedTreeAsBulletPassesT
                 EXPECT_EQ(stageIds(plain.m_stageRoots[stage]), stageIds(batched.m_stageRoots[stage]))
                     << "step " << step << ", stage " << stage;
             EXPECT_EQ(pairSet(plain), pairSet(batched)) << "step " << step;
+            for (const btDbvt& tree : batched.m_sets) EXPECT_EQ(checkTree(tree.m_root, nullptr), tree.m_leaves);
         }
-        EXPECT_GT(batched.m_sets[1].m_leaves, int(c.batch.size()) * 8 / 10) << "the still ones settled";
-        if (c.batch.size() >= std::size_t(BatchBroadphase::kBulkProxies)) {
+        EXPECT_GT(batched.m_sets[1].m_leaves, int(c.boxes.size() / c.every * c.still) * 8 / 10)
+            << "the still ones settled";
+        if (c.boxes.size() >= std::size_t(BatchBroadphase::kBulkProxies)) {
             EXPECT_LT(depth(batched.m_sets[1].m_root), 2 * 12);  // balanced: about log2 of the leaves
         }
         for (float x = 0; x < 40; x += 7.5f) {
