@@ -301,12 +301,17 @@ void World::sweepDestroyed() {
         objects.swap(destroyQueue_);
         std::vector<Component*> comps;
         comps.swap(componentDestroyQueue_);
-        // Objects under another doomed object go with it.
-        std::erase_if(objects, [](SceneObject* o) { return o->parent_ && o->parent_->destroyPending_; });
-        std::erase_if(comps, [](Component* c) { return c->object_->destroyPending_; });
-
+        // Objects under another doomed object go with it. One pass over the objects both drops
+        // those and gathers the components: a big level's objects are long out of the cache.
         std::vector<Component*> doomed;
-        for (SceneObject* o : objects) collectSubtree(*o, doomed);
+        std::size_t kept = 0;
+        for (SceneObject* o : objects) {
+            if (o->parent_ && o->parent_->destroyPending_) continue;
+            objects[kept++] = o;
+            collectSubtree(*o, doomed);
+        }
+        objects.resize(kept);
+        std::erase_if(comps, [](Component* c) { return c->object_->destroyPending_; });
         doomed.insert(doomed.end(), comps.begin(), comps.end());
         for (Component* c : doomed) {
             if (!c->live_) continue;
@@ -329,14 +334,14 @@ void World::sweepDestroyed() {
             auto& list = c->object_->components_;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
-        for (SceneObject* o : objects) unregister(*o);
-        detachAll(objects);  // deletes the subtrees
+        detachAll(objects);  // unregisters and deletes the subtrees
     }
 }
 
 // Takes every object of `doomed` out of its parent's (or the roots') list with one pass per
 // list, so destroying many siblings costs linear time, not a search and an erase each.
-// Membership is looked up in sorted arrays: no allocation per object.
+// Membership is looked up in sorted arrays: no allocation per object. Each subtree's handles
+// go just before it is deleted, while its memory is at hand.
 void World::detachAll(const std::vector<SceneObject*>& doomed) {
     ++layoutVersion_;
     std::vector<const SceneObject*> batch(doomed.begin(), doomed.end());
@@ -351,8 +356,6 @@ void World::detachAll(const std::vector<SceneObject*>& doomed) {
         for (std::size_t i = 0; i < list->size(); ++i) {
             std::unique_ptr<SceneObject>& slot = (*list)[i];
             if (std::binary_search(batch.begin(), batch.end(), slot.get())) {
-                slot->parent_ = nullptr;
-                slot->transform_.changed();
                 taken.push_back(slot.release());
             } else {
                 if (kept != i) (*list)[kept] = std::move(slot);
@@ -366,10 +369,16 @@ void World::detachAll(const std::vector<SceneObject*>& doomed) {
     std::vector<char> deleted(taken.size(), 0);
     for (SceneObject* o : doomed) {
         const auto it = std::lower_bound(taken.begin(), taken.end(), o);
-        if (it == taken.end() || *it != o) continue;
+        if (it == taken.end() || *it != o) {
+            unregister(*o);
+            continue;
+        }
         const std::size_t i = std::size_t(it - taken.begin());
         if (deleted[i]) continue;
         deleted[i] = 1;
+        unregister(*o);
+        o->parent_ = nullptr;
+        o->transform_.changed();
         delete o;
     }
 }
