@@ -3,6 +3,9 @@
 //   BM_ContentScale/10000 and BM_ContentScale/50000   scripts/bench.sh reports their ratio as
 //                                                     content-scale: 5 when every stage is linear
 //                                                     in the number of objects
+// and the same for references: N roots, each holding a reference by path to another root,
+// loaded and unloaded:
+//   BM_ContentRefs/10000 and BM_ContentRefs/50000     reported as content-refs
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "core/component.hpp"
+#include "core/ref.hpp"
 #include "core/reflection.hpp"
 #include "core/world.hpp"
 #include "platform/physics/physics.hpp"
@@ -21,7 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A content directory with scenes Scale10000, Scale50000 and Empty, removed at exit.
+// A content directory with scenes Scale10000, Scale50000, Refs10000, Refs50000 and Empty,
+// removed at exit.
 struct ContentDir {
     fs::path root = fs::temp_directory_path() / ("rf-content-bench-" + std::to_string(::getpid()));
     ContentDir() {
@@ -34,6 +40,16 @@ struct ContentDir {
                 out << (i ? ",\n" : "") << R"({"name": "Box)" << i << R"(", "transform": {"position": [)"
                     << (i % 200) * 2 << ", 0.5, " << (i / 200) * 2 << R"(]}, "components": [{"type": "BoxCollider"})"
                     << (i % 5 == 0 ? R"(, {"type": "RigidBody", "fields": {"isKinematic": true}})" : "") << "]}";
+            }
+            out << "\n]}\n";
+        }
+        for (int n : {10000, 50000}) {
+            std::ofstream out(root / ("scenes/Refs" + std::to_string(n) + ".scene.json"));
+            out << "{\"objects\": [\n";
+            for (int i = 0; i < n; ++i) {
+                out << (i ? ",\n" : "") << R"({"name": "Node)" << i
+                    << R"(", "components": [{"type": "BenchLink", "fields": {"other": {"ref": "/Node)"
+                    << (i * 7919) % n << R"("}}}]})";
             }
             out << "\n]}\n";
         }
@@ -70,6 +86,34 @@ void BM_ContentScale(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ContentScale)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A component that only holds a reference.
+struct BenchLink : rf::Component {
+    rf::Ref<rf::SceneObject> other;
+    static void describe(rf::TypeBuilder<BenchLink>& t) { t.field("other", &BenchLink::other); }
+};
+
+void BM_ContentRefs(benchmark::State& state) {
+    if (rf::TypeRegistry::global().find("BenchLink") == nullptr) rf::TypeRegistry::global().add<BenchLink>("BenchLink");
+    const std::string scene = "Refs" + std::to_string(state.range(0));
+    const std::string dir = content().root.string();
+    for (auto _ : state) {
+        rf::WorldOptions options;
+        options.contentDir = dir;
+        rf::World world(options);
+        std::vector<std::string> errors;
+        auto desc = world.content().parseScene(scene, errors);
+        if (!desc) {
+            state.SkipWithError(errors.empty() ? "scene did not parse" : errors[0].c_str());
+            return;
+        }
+        world.switchToScene(*desc);
+        auto empty = world.content().parseScene("Empty", errors);
+        world.switchToScene(*empty);
+        benchmark::DoNotOptimize(world.roots().size());
+    }
+}
+BENCHMARK(BM_ContentRefs)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -18,6 +18,7 @@ projectiles    projectiles_bench BM_ProjectileFlights BM_RawProjectileQueries
 render         render_bench BM_RendererFrame        BM_RawGlLoop
 enemy-combat   combat_bench BM_EnemyCombat          BM_EnemyCombatDisabled
 content-scale  content_bench BM_ContentScale/50000/iterations:1 BM_ContentScale/10000/iterations:1
+content-refs   content_bench BM_ContentRefs/50000/iterations:1 BM_ContentRefs/10000/iterations:1
 '
 
 cmake --preset default >/dev/null

@@ -12,45 +12,46 @@ namespace {
 // Validates references against the file being parsed.
 class ParseContext final : public LoadContext {
 public:
-    ParseContext(std::string file, std::string basePath, const DescScope& scope, ContentLibrary& lib)
-        : LoadContext(std::move(file), std::move(basePath)), scope_(scope), lib_(lib) {}
+    ParseContext(std::string file, std::string basePath, const DescScope& scope, NameIndex<ObjectDesc>& names,
+                 ContentLibrary& lib)
+        : LoadContext(std::move(file), std::move(basePath)), scope_(scope), names_(names), lib_(lib) {}
     void requestRef(RefRequest r) override;
     ContentLibrary* library() override { return &lib_; }
 
 private:
     const DescScope& scope_;
+    NameIndex<ObjectDesc>& names_;
     ContentLibrary& lib_;
 };
 
 // Name, children and components of a node, seeing through prefab instances.
 const ObjectDesc& effective(const ObjectDesc& d) { return d.prefab ? d.prefab->root() : d; }
-std::string effectiveName(const ObjectDesc& d) { return d.name.empty() && d.prefab ? d.prefab->root().name : d.name; }
+std::string_view effectiveName(const ObjectDesc& d) {
+    return d.name.empty() && d.prefab ? d.prefab->root().name : d.name;
+}
 
-const ObjectDesc* findByPath(const DescScope& scope, std::string_view path) {
+// The node at `path` below `from` ("Arm/Hand"), seeing through prefab instances; nullptr if none.
+const ObjectDesc* findBelow(const ObjectDesc* from, std::string_view path, NameIndex<ObjectDesc>& names) {
+    const ObjectDesc* cur = from;
+    while (cur != nullptr && !path.empty()) {
+        const auto slash = path.find('/');
+        cur = names.find(effective(*cur).children, path.substr(0, slash), effectiveName);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return cur;
+}
+
+// The node at a path from the file's roots ("/World/Gun"); nullptr if none.
+const ObjectDesc* findByPath(const DescScope& scope, std::string_view path, NameIndex<ObjectDesc>& names) {
     if (path.empty() || path.front() != '/') return nullptr;
     path.remove_prefix(1);
-    const std::vector<const ObjectDesc*>* level = &scope.roots;
-    std::vector<const ObjectDesc*> children;
-    const ObjectDesc* cur = nullptr;
-    while (true) {
-        const auto slash = path.find('/');
-        const std::string_view part = path.substr(0, slash);
-        cur = nullptr;
-        for (const ObjectDesc* d : *level)
-            if (effectiveName(*d) == part) {
-                cur = d;
-                break;
-            }
-        if (cur == nullptr || slash == std::string_view::npos) return cur;
-        path = path.substr(slash + 1);
-        children.clear();
-        for (auto& c : effective(*cur).children) children.push_back(c.get());
-        level = &children;
-    }
+    const auto slash = path.find('/');
+    const ObjectDesc* root = names.find(scope.roots, path.substr(0, slash), effectiveName);
+    return slash == std::string_view::npos ? root : findBelow(root, path.substr(slash + 1), names);
 }
 
 void ParseContext::requestRef(RefRequest r) {
-    const ObjectDesc* target = !r.target.empty() && r.target.front() == '/' ? findByPath(scope_, r.target) : nullptr;
+    const ObjectDesc* target = !r.target.empty() && r.target.front() == '/' ? findByPath(scope_, r.target, names_) : nullptr;
     if (target == nullptr && (r.target.empty() || r.target.front() != '/')) {
         auto it = scope_.ids.find(r.target);
         if (it != scope_.ids.end()) target = it->second;
@@ -272,24 +273,6 @@ void ContentParser::parseComponents(const nlohmann::json& j, ObjectDesc& d) {
     }
 }
 
-static const ObjectDesc* findRelative(const ObjectDesc& root, std::string_view path) {
-    const ObjectDesc* cur = &root;
-    while (!path.empty()) {
-        const auto slash = path.find('/');
-        const std::string_view part = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        const ObjectDesc* next = nullptr;
-        for (auto& c : effective(*cur).children)
-            if (effectiveName(*c) == part) {
-                next = c.get();
-                break;
-            }
-        if (next == nullptr) return nullptr;
-        cur = next;
-    }
-    return cur;
-}
-
 void ContentParser::parseInstance(const nlohmann::json& j, ObjectDesc& d) {
     std::string path;
     {
@@ -331,7 +314,7 @@ void ContentParser::parseInstance(const nlohmann::json& j, ObjectDesc& d) {
             LoadContext::Scope sp(ctx_, "path");
             FieldCodec<std::string>::load(od.path, o["path"], ctx_);
         }
-        const ObjectDesc* target = findRelative(d.prefab->root(), od.path);
+        const ObjectDesc* target = findBelow(&d.prefab->root(), od.path, names_);
         if (target == nullptr) {
             LoadContext::Scope sp(ctx_, "path");
             ctx_.error("no object \"" + od.path + "\" in prefab \"" + d.prefab->resourcePath + "\"");
@@ -378,7 +361,7 @@ void ContentParser::parseInstance(const nlohmann::json& j, ObjectDesc& d) {
 void ContentParser::validateFields(const TypeInfo& type, const nlohmann::json& fields, const DescScope& scope,
                                    const std::string& jsonPath) {
     // Answered from the type description: no component is built on the loader thread.
-    ParseContext pc(file_, jsonPath + "/fields", scope, lib_);
+    ParseContext pc(file_, jsonPath + "/fields", scope, names_, lib_);
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const FieldInfo* f = type.findField(it.key());
         LoadContext::Scope s(pc, it.key());

@@ -11,6 +11,7 @@
 
 #include "core/content_desc.hpp"
 #include "core/field_codec.hpp"
+#include "core/name_index.hpp"
 
 namespace rf {
 
@@ -63,6 +64,7 @@ private:
     std::vector<std::string> chain_;  // prefabs being parsed around this one
     PrefabMemo& memo_;
     LoadContext ctx_;
+    NameIndex<ObjectDesc> names_;  // the file's and its prefabs' sibling lists, for references
 };
 
 }  // namespace rf

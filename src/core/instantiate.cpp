@@ -78,6 +78,10 @@ SceneObject* Instantiator::FileInstance::objectOf(const ObjectDesc& d) const {
     return std::prev(it)->second;
 }
 
+namespace {
+std::string_view writtenName(const ObjectDesc& d) { return d.name; }
+}  // namespace
+
 SceneObject* Instantiator::FileInstance::walk(const ObjectDesc& node, std::string_view rest) const {
     SceneObject* made = objectOf(node);
     if (made == nullptr) return nullptr;
@@ -91,9 +95,8 @@ SceneObject* Instantiator::FileInstance::walk(const ObjectDesc& node, std::strin
         in = n->second;
         base = &node.prefab->root();
     }
-    for (auto& child : base->children)
-        if (child->name == part) return in->walk(*child, tail);
-    return nullptr;
+    const ObjectDesc* child = names.find(base->children, part, writtenName);
+    return child ? in->walk(*child, tail) : nullptr;
 }
 
 SceneObject* Instantiator::FileInstance::resolve(std::string_view path) const {
@@ -103,9 +106,8 @@ SceneObject* Instantiator::FileInstance::resolve(std::string_view path) const {
         return it == ids.end() ? nullptr : it->second;
     }
     const auto [rootName, rest] = splitFirst(path.substr(1));
-    for (const ObjectDesc* r : roots)
-        if (r->name == rootName) return walk(*r, rest);
-    return nullptr;
+    const ObjectDesc* r = names.find(roots, rootName, writtenName);
+    return r ? walk(*r, rest) : nullptr;
 }
 
 Instantiator::FileInstance& Instantiator::newInstance(const std::string& file) {

@@ -11,6 +11,7 @@
 
 #include "core/content_desc.hpp"
 #include "core/field_codec.hpp"
+#include "core/name_index.hpp"
 
 namespace rf {
 
@@ -47,6 +48,7 @@ private:
         SceneObject* objectOf(const ObjectDesc& d) const;
         std::map<const ObjectDesc*, FileInstance*> nested;  // prefab instance node -> its objects
         std::map<std::string, SceneObject*> ids;
+        mutable NameIndex<ObjectDesc> names;  // roots and children by name, for paths
         SceneObject* resolve(std::string_view absolutePath) const;
         SceneObject* walk(const ObjectDesc& node, std::string_view rest) const;
     };

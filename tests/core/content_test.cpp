@@ -226,6 +226,49 @@ TEST_F(ContentTest, LoadErrorsNameTheFileAndTheJsonPath) {
     }
 }
 
+// Paths find the first object of their name in a list of siblings, however long the list, both
+// when the file is checked and when its references are set; a name that is not there is an error.
+TEST_F(ContentTest, PathsFindTheFirstObjectOfTheirNameInShortAndLongSiblingLists) {
+    for (int siblings : {3, 40}) {
+        SCOPED_TRACE(std::to_string(siblings) + " siblings");
+        // Fillers, then two objects named "Dup" told apart by their count, then more fillers.
+        const auto list = [siblings](const std::string& prefix) {
+            std::string s;
+            for (int i = 0; i < siblings; ++i) s += R"({"name": ")" + prefix + std::to_string(i) + R"("},)";
+            for (int count : {1, 2})
+                s += R"({"name": "Dup", "components": [{"type": "Gadget", "fields": {"count": )" +
+                     std::to_string(count) + "}}]},";
+            for (int i = 0; i < siblings; ++i) s += R"({"name": ")" + prefix + "Late" + std::to_string(i) + R"("},)";
+            return s;
+        };
+        const std::string holder =
+            R"({"name": "Holder", "components": [{"type": "Gadget", "fields": {"target": {"ref": "/Wide/Dup"},
+                "peer": {"ref": "/Dup", "component": "Gadget"}}}]})";
+        std::string scene = "{\"objects\": [" + list("R") + R"({"name": "Wide", "children": [)" + list("C");
+        scene.pop_back();
+        scene += "]}, " + holder + "]}";
+        content.write("scenes/Wide.scene.json", scene);
+        World& w = makeWorld();
+        std::vector<std::string> errors;
+        auto desc = w.content().parseScene("Wide", errors);
+        ASSERT_NE(desc, nullptr) << (errors.empty() ? "" : errors[0]);
+        w.switchToScene(*desc);
+        auto* g = w.find("/Holder")->getComponent<Gadget>();
+        ASSERT_NE(g->target.get(), nullptr);
+        EXPECT_EQ(g->target->parent(), w.find("/Wide"));
+        EXPECT_EQ(g->target->getComponent<Gadget>()->count, 1) << "the first child named Dup";
+        ASSERT_NE(g->peer.get(), nullptr);
+        EXPECT_EQ(g->peer->object().parent(), nullptr);
+        EXPECT_EQ(g->peer->count, 1) << "the first root named Dup";
+
+        std::string dangling = scene;
+        dangling.replace(dangling.find("/Wide/Dup"), 9, "/Wide/Nop");
+        errors = sceneErrors(dangling);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("dangling reference \"/Wide/Nop\""), std::string::npos) << errors[0];
+    }
+}
+
 // A scene's objects are parsed while its file is read; the result is that of parsing the whole
 // document first: the same objects, the same errors in the same order.
 TEST_F(ContentTest, ObjectsParsedWhileReadingGiveWhatTheWholeDocumentGives) {
