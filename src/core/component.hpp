@@ -49,6 +49,7 @@ enum HookBits : std::uint8_t {
     kHookPhysicsTick = 2,
     kHookLateTick = 4,
     kHookGuiDraw = 8,
+    kHookDestroyed = 16,  // not per frame: destroying a big level skips the call for types without it
 };
 
 class Component : public Entity {
@@ -117,7 +118,8 @@ private:
     bool inBeginQueue_ = false;
 };
 
-// Which per-frame hooks T overrides (a hook declared below Component changes the type of &T::Hook).
+// Which per-frame hooks, and whether OnDestroyed, T overrides (a hook declared below Component
+// changes the type of &T::Hook).
 template <class T>
 constexpr std::uint8_t hookMaskOf() {
     std::uint8_t m = 0;
@@ -125,6 +127,7 @@ constexpr std::uint8_t hookMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnPhysicsTick), void (Component::*)()>) m |= kHookPhysicsTick;
     if constexpr (!std::is_same_v<decltype(&T::OnLateTick), void (Component::*)()>) m |= kHookLateTick;
     if constexpr (!std::is_same_v<decltype(&T::OnGuiDraw), void (Component::*)()>) m |= kHookGuiDraw;
+    if constexpr (!std::is_same_v<decltype(&T::OnDestroyed), void (Component::*)()>) m |= kHookDestroyed;
     return m;
 }
 

@@ -313,12 +313,16 @@ void World::sweepDestroyed() {
         objects.resize(kept);
         std::erase_if(comps, [](Component* c) { return c->object_->destroyPending_; });
         doomed.insert(doomed.end(), comps.begin(), comps.end());
+        // Only types that override OnDestroyed are called again: the second pass over a big
+        // level's components then touches only those.
+        std::vector<Component*> withDestroyed;
         for (Component* c : doomed) {
+            if (c->hooks_ & kHookDestroyed) withDestroyed.push_back(c);
             if (!c->live_) continue;
             c->live_ = false;
             guard(c, "OnDeactivate", [c] { c->OnDeactivate(); });
         }
-        for (Component* c : doomed)
+        for (Component* c : withDestroyed)
             if (c->created_) guard(c, "OnDestroyed", [c] { c->OnDestroyed(); });
 
         auto gone = [](Component* c) { return c->destroyPending_; };
@@ -346,17 +350,24 @@ void World::detachAll(const std::vector<SceneObject*>& doomed) {
     ++layoutVersion_;
     std::vector<const SceneObject*> batch(doomed.begin(), doomed.end());
     std::sort(batch.begin(), batch.end());
+    const auto place = [&batch](const SceneObject* o) {
+        const auto it = std::lower_bound(batch.begin(), batch.end(), o);
+        return it != batch.end() && *it == o ? std::size_t(it - batch.begin()) : batch.size();
+    };
     std::vector<std::vector<std::unique_ptr<SceneObject>>*> lists;
     for (SceneObject* o : doomed) lists.push_back(o->parent_ ? &o->parent_->children_ : &roots_);
     std::sort(lists.begin(), lists.end());
     lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
-    std::vector<SceneObject*> taken;  // out of their lists, owned here until deleted below
+    // 1: out of its list, owned here until deleted below; 2: deleted. By place in `batch`.
+    std::vector<char> state(batch.size(), 0);
     for (auto* list : lists) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < list->size(); ++i) {
             std::unique_ptr<SceneObject>& slot = (*list)[i];
-            if (std::binary_search(batch.begin(), batch.end(), slot.get())) {
-                taken.push_back(slot.release());
+            const std::size_t at = place(slot.get());
+            if (at < batch.size()) {
+                state[at] = 1;
+                slot.release();
             } else {
                 if (kept != i) (*list)[kept] = std::move(slot);
                 ++kept;
@@ -365,18 +376,12 @@ void World::detachAll(const std::vector<SceneObject*>& doomed) {
         list->resize(kept);
     }
     // In the order they were destroyed, as one detach at a time would have deleted them.
-    std::sort(taken.begin(), taken.end());
-    std::vector<char> deleted(taken.size(), 0);
     for (SceneObject* o : doomed) {
-        const auto it = std::lower_bound(taken.begin(), taken.end(), o);
-        if (it == taken.end() || *it != o) {
-            unregister(*o);
-            continue;
-        }
-        const std::size_t i = std::size_t(it - taken.begin());
-        if (deleted[i]) continue;
-        deleted[i] = 1;
+        const std::size_t at = place(o);
+        if (state[at] == 2) continue;
         unregister(*o);
+        if (state[at] == 0) continue;  // in no list: nothing owns it here
+        state[at] = 2;
         o->parent_ = nullptr;
         o->transform_.changed();
         delete o;

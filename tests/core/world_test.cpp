@@ -171,10 +171,26 @@ TEST_F(WorldTest, OnlyOverriddenHooksAreScheduled) {
         void OnLateTick() override { ++late; }
     };
     EXPECT_EQ(hookMaskOf<OnlyLate>(), kHookLateTick);
-    EXPECT_EQ(hookMaskOf<Recorder>(), kHookTick | kHookPhysicsTick | kHookLateTick | kHookGuiDraw);
+    EXPECT_EQ(hookMaskOf<Recorder>(), kHookTick | kHookPhysicsTick | kHookLateTick | kHookGuiDraw | kHookDestroyed);
     auto* c = world.createObject("A")->addComponent<OnlyLate>();
     step(2);
     EXPECT_EQ(c->late, 2);
+
+    // OnDestroyed is called for a type that overrides it, or whose base does, and only then.
+    struct Farewell : Component {
+        int* calls = nullptr;
+        void OnDestroyed() override { ++*calls; }
+    };
+    struct InheritsFarewell : Farewell {};
+    EXPECT_EQ(hookMaskOf<InheritsFarewell>(), kHookDestroyed);
+    int calls = 0;
+    SceneObject* b = world.createObject("B");
+    b->addComponent<Farewell>()->calls = &calls;
+    b->addComponent<InheritsFarewell>()->calls = &calls;
+    world.destroy(b);
+    world.destroy(&c->object());
+    step(1);
+    EXPECT_EQ(calls, 2);
 }
 
 TEST_F(WorldTest, ComponentsAddedDuringATickStartNextFrame) {
