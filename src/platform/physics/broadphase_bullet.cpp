@@ -114,15 +114,21 @@ Placed leafFor(btDbvtProxy* proxy) { return placeLeaf(newNode(), proxy); }
 
 // Frees the inner nodes under `node` and keeps its leaves, with their bounds as they are,
 // except those of proxies in stage `leaving`.
-void takeApart(btDbvtNode* node, int leaving, std::vector<Placed>& kept) {
-    if (node->isleaf()) {
-        if (static_cast<btDbvtProxy*>(node->data)->stage != leaving) kept.push_back({node->volume.Center(), node});
-        return;
+// A walk with its own stack: a tree grown one leaf at a time can be far deeper than balanced.
+void takeApart(btDbvtNode* root, int leaving, std::vector<Placed>& kept) {
+    std::vector<btDbvtNode*> stack{root};
+    while (!stack.empty()) {
+        btDbvtNode* node = stack.back();
+        stack.pop_back();
+        if (node->isleaf()) {
+            if (static_cast<btDbvtProxy*>(node->data)->stage != leaving) kept.push_back({node->volume.Center(), node});
+            continue;
+        }
+        stack.push_back(node->childs[1]);
+        stack.push_back(node->childs[0]);
+        node->~btDbvtNode();
+        btAlignedFree(node);
     }
-    takeApart(node->childs[0], leaving, kept);
-    takeApart(node->childs[1], leaving, kept);
-    node->~btDbvtNode();
-    btAlignedFree(node);
 }
 
 // Builds `leaves` into a balanced subtree and hangs it beside the tree's root; returns it.
