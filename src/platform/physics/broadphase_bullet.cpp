@@ -21,6 +21,31 @@ void listAppend(btDbvtProxy* item, btDbvtProxy*& list) {
 // Allocated as Bullet allocates its tree nodes, so the tree frees them as its own.
 btDbvtNode* newNode() { return new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode(); }
 
+// Inner nodes of a tree taken apart, handed out again for the trees built from its leaves
+// instead of being freed and allocated anew; what is left over is freed at the end.
+class NodeStock {
+public:
+    NodeStock() = default;
+    NodeStock(const NodeStock&) = delete;
+    NodeStock& operator=(const NodeStock&) = delete;
+    ~NodeStock() {
+        for (btDbvtNode* n : spare_) {
+            n->~btDbvtNode();
+            btAlignedFree(n);
+        }
+    }
+    void give(btDbvtNode* n) { spare_.push_back(n); }
+    btDbvtNode* take() {
+        if (spare_.empty()) return newNode();
+        btDbvtNode* n = spare_.back();
+        spare_.pop_back();
+        return new (n) btDbvtNode();
+    }
+
+private:
+    std::vector<btDbvtNode*> spare_;
+};
+
 void joinUnder(btDbvtNode* node, btDbvtNode* a, btDbvtNode* b) {
     node->childs[0] = a;
     node->childs[1] = b;
@@ -92,11 +117,11 @@ const Coded* splitOf(const Coded* first, const Coded* last) {
 }
 
 // A subtree of the sorted leaves [first, last).
-btDbvtNode* buildTree(const Coded* first, const Coded* last) {
+btDbvtNode* buildTree(const Coded* first, const Coded* last, NodeStock& stock) {
     if (last - first == 1) return first->leaf;
     const Coded* cut = splitOf(first, last);
-    btDbvtNode* node = newNode();
-    joinUnder(node, buildTree(first, cut), buildTree(cut, last));
+    btDbvtNode* node = stock.take();
+    joinUnder(node, buildTree(first, cut, stock), buildTree(cut, last, stock));
     return node;
 }
 
@@ -112,10 +137,10 @@ Placed placeLeaf(btDbvtNode* leaf, btDbvtProxy* proxy) {
 // A new leaf for `proxy` at its bounds.
 Placed leafFor(btDbvtProxy* proxy) { return placeLeaf(newNode(), proxy); }
 
-// Frees the inner nodes under `node` and keeps its leaves, with their bounds as they are,
-// except those of proxies in stage `leaving`.
-// A walk with its own stack: a tree grown one leaf at a time can be far deeper than balanced.
-void takeApart(btDbvtNode* root, int leaving, std::vector<Placed>& kept) {
+// Keeps the leaves under `root` with their bounds as they are, except those of proxies in stage
+// `leaving`, and gives its inner nodes to `stock`. A walk with its own stack: a tree grown one
+// leaf at a time can be far deeper than balanced.
+void takeApart(btDbvtNode* root, int leaving, std::vector<Placed>& kept, NodeStock& stock) {
     std::vector<btDbvtNode*> stack{root};
     while (!stack.empty()) {
         btDbvtNode* node = stack.back();
@@ -126,19 +151,18 @@ void takeApart(btDbvtNode* root, int leaving, std::vector<Placed>& kept) {
         }
         stack.push_back(node->childs[1]);
         stack.push_back(node->childs[0]);
-        node->~btDbvtNode();
-        btAlignedFree(node);
+        stock.give(node);
     }
 }
 
 // Builds `leaves` into a balanced subtree and hangs it beside the tree's root; returns it.
-btDbvtNode* graft(btDbvt& tree, std::vector<Placed>& leaves) {
+btDbvtNode* graft(btDbvt& tree, std::vector<Placed>& leaves, NodeStock& stock) {
     const std::vector<Coded> sorted = mortonSorted(leaves);
-    btDbvtNode* sub = buildTree(sorted.data(), sorted.data() + sorted.size());
+    btDbvtNode* sub = buildTree(sorted.data(), sorted.data() + sorted.size(), stock);
     if (tree.m_root == nullptr) {
         tree.m_root = sub;
     } else {
-        btDbvtNode* root = newNode();
+        btDbvtNode* root = stock.take();
         joinUnder(root, tree.m_root, sub);
         tree.m_root = root;
     }
@@ -215,7 +239,8 @@ void BatchBroadphase::insertInBulk() {
     for (btDbvtProxy* p : waiting_) leaves.push_back(leafFor(p));
     btDbvt& tree = m_sets[0];
     btDbvtNode* const before = tree.m_root;
-    btDbvtNode* sub = graft(tree, leaves);
+    NodeStock stock;
+    btDbvtNode* sub = graft(tree, leaves, stock);
     if (m_deferedcollide) return;  // Bullet finds them at the next pair update instead
 
     // The pairs one-by-one insertion finds: each new proxy with every earlier one it overlaps,
@@ -280,13 +305,14 @@ bool BatchBroadphase::settleInBulk() {
     // less than taking the others out one at a time, each a walk up the tree.
     btDbvt& moving = m_sets[0];
     const bool rebuild = 2 * count >= moving.m_leaves;
+    NodeStock stock;
     if (rebuild) {
         std::vector<Placed> staying;
         staying.reserve(std::size_t(moving.m_leaves - count));
-        takeApart(moving.m_root, (m_stageCurrent + 1) % STAGECOUNT, staying);
+        takeApart(moving.m_root, (m_stageCurrent + 1) % STAGECOUNT, staying, stock);
         moving.m_root = nullptr;
         moving.m_leaves = 0;
-        if (!staying.empty()) graft(moving, staying);
+        if (!staying.empty()) graft(moving, staying, stock);
     }
     std::vector<Placed> leaves;
     leaves.reserve(std::size_t(count));
@@ -304,7 +330,7 @@ bool BatchBroadphase::settleInBulk() {
         p = next;
     }
     stage = nullptr;
-    graft(m_sets[1], leaves);
+    graft(m_sets[1], leaves, stock);
     m_needcleanup = true;
     return true;
 }
