@@ -254,7 +254,7 @@ void BotPlayer::collectFigures(const rf::SceneObject& o) {
 
 void BotPlayer::OnTick() {
     rf::Input* in = world().service<rf::Input>();
-    auto* player = object().getComponent<rf::FpsPlayer>();
+    auto* player = player_.get(world().layoutVersion(), [this] { return object().getComponent<rf::FpsPlayer>(); });
     if (in == nullptr || player == nullptr) return;
     // What is on the field this frame (one walk over the scene).
     if (collectedAt_ != world().layoutVersion()) {

@@ -18,6 +18,7 @@
 #include <map>
 #include <vector>
 
+#include "core/kept_lookup.hpp"
 #include "core/math.hpp"
 #include "core/reflection.hpp"
 #include "core/ref.hpp"
@@ -76,6 +77,7 @@ private:
     int lastShotTotal_ = -1;
     std::map<const rf::SceneObject*, float> enemyHealth_;  // last seen health per live enemy
     rf::Ref<InGameController> game_;                   // the level's outcome and weapons
+    rf::KeptLookup<rf::FpsPlayer> player_;              // the player it plays, on its own object
     std::vector<Enemy_Health*> soldiers_;               // this frame's soldiers
     // The two types' registered descriptions (a component's own pointer names its exact type, so
     // one compare replaces a type_info compare that costs a strcmp on a mismatch); looked up at
