@@ -18,6 +18,7 @@
 #include <string_view>
 #include <thread>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "core/component.hpp"
@@ -79,14 +80,17 @@ public:
     template <class S>
     S& addService(std::unique_ptr<S> service) {
         S& ref = *service;
-        servicesByType_[typeid(S)] = service.get();
+        if (const std::size_t i = serviceIndex(typeid(S)); i < servicesByType_.size())
+            servicesByType_[i].service = service.get();
+        else
+            servicesByType_.push_back(ServiceEntry{&typeid(S), service.get()});
         services_.push_back(std::move(service));
         return ref;
     }
     template <class S>
     S* service() const {
-        auto it = servicesByType_.find(typeid(S));
-        return it == servicesByType_.end() ? nullptr : static_cast<S*>(it->second);
+        const std::size_t i = serviceIndex(typeid(S));
+        return i < servicesByType_.size() ? static_cast<S*>(servicesByType_[i].service) : nullptr;
     }
 
     // ---- 2. objects ----
@@ -224,7 +228,21 @@ private:
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::unique_ptr<Service>> services_;
-    std::map<std::type_index, Service*> servicesByType_;
+    // A handful, asked for many times a frame: a list searched by type_info address first
+    // (one compare per entry), then by type_info equality (names compared).
+    struct ServiceEntry {
+        const std::type_info* type;
+        Service* service;
+    };
+    std::vector<ServiceEntry> servicesByType_;
+    // Where `type` is in servicesByType_, or its size.
+    std::size_t serviceIndex(const std::type_info& type) const {
+        for (std::size_t i = 0; i < servicesByType_.size(); ++i)
+            if (servicesByType_[i].type == &type) return i;
+        for (std::size_t i = 0; i < servicesByType_.size(); ++i)
+            if (*servicesByType_[i].type == type) return i;
+        return servicesByType_.size();
+    }
     SequenceScheduler sequences_;
     DelayedCalls delayed_;
     std::string sceneName_;
