@@ -39,6 +39,7 @@
 #include "core/ref.hpp"
 #include "platform/physics/broadphase_bullet.hpp"
 #include "platform/physics/layers.hpp"
+#include "platform/physics/pair_table.hpp"
 #include "platform/physics/raycast_hit.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/shape_geometry.hpp"
@@ -134,21 +135,6 @@ struct ObjectRecord {
     static Quat toQuatOf(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
     bool dynamic() const { return rb != nullptr && !kinematic; }
-};
-
-// Events: one manifold point that counts for a pair of colliders (by serial; `a` has the lower).
-struct EventPoint {
-    std::pair<std::uint64_t, std::uint64_t> key;
-    ColliderSlot* a = nullptr;
-    ColliderSlot* b = nullptr;
-    const btManifoldPoint* point = nullptr;
-    bool swapped = false;  // the manifold's body 0 is `b`
-};
-
-// Events: consecutive points of one pair (one manifold's, mostly), [begin, end) in the point list.
-struct EventRun {
-    std::pair<std::uint64_t, std::uint64_t> key;
-    std::size_t begin = 0, end = 0;
 };
 
 // Events: one pair as found in the manifolds, its impulses summed and its nearest point.
@@ -268,8 +254,6 @@ private:
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
     static PairKey pairKey(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
     void collectAndDeliverEvents();
-    // Folds the points into one touch per pair, in pair order (the runs are sorted here).
-    static void fold(const std::vector<EventPoint>& points, std::vector<EventRun>& runs, std::vector<EventTouch>& out);
     static std::uint64_t handleKey(const Collider& c);
 
     World& world_;
@@ -297,12 +281,11 @@ private:
 
     // A collider leaving keeps its pairs here until the next step replaces them: serials are
     // never reused, so no later pair can match them (and leaving stays constant time).
-    std::vector<PairKey> triggerPairs_;  // by slot serial, sorted: pairs overlapping after the last step
-    std::vector<PairKey> contactPairs_;  // by slot serial, sorted: pairs touching after the last step
-    // Scratch for collectAndDeliverEvents, kept between steps to spare the allocations.
-    std::vector<EventPoint> volumePoints_, contactPoints_;
-    std::vector<EventRun> volumeRuns_, contactRuns_;
-    std::vector<EventTouch> volumes_, contacts_;
+    // The pairs (by slot serial) overlapping and touching: this step's, each naming its touch
+    // in volumes_ / contacts_, and the last step's. Kept between steps to spare the allocations.
+    PairTable volumeIndex_, contactIndex_;
+    PairTable lastVolumes_, lastContacts_;
+    std::vector<EventTouch> volumes_, contacts_;  // in the order the manifolds first name them
 };
 
 // Bullet <-> GLM.
