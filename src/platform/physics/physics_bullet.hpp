@@ -105,6 +105,12 @@ struct ObjectRecord {
     float mass = 0.0f, drag = -1.0f, angularDrag = -1.0f;
     bool gravity = true;
     bool massLogged = false;
+    // The body's mass, drag and angularDrag (as bits) and useGravity when the settings were
+    // last applied; while they and the built record stay the same, applying them again does
+    // nothing. Forgotten by markDirty.
+    std::array<std::uint32_t, 3> settingsSeen{};
+    bool gravitySeen = false;
+    bool settingsKnown = false;
     Vec3 pendingForce{0.0f};         // force added before a rebuild, handed to the new body
     std::set<std::string> logged;    // lines already logged about this object
     // The object's pose as last pushed to or written from Bullet.
@@ -241,6 +247,8 @@ private:
     // step and are not dropped when a body is removed; left alone they would name freed memory.
     void orphanManifolds(const btCollisionObject* o);
     ShapeKey keyOf(ColliderSlot& s, const Vec3& scale) const;
+    // keyOf(s, scale) == s.key, compared field by field without building the key.
+    bool keyMatches(ColliderSlot& s, const Vec3& scale) const;
     void applyBodySettings(ObjectRecord& r, bool force);
     btTransform standaloneTransform(const ColliderSlot& s, const ObjectRecord& r) const;
     btTransform bodyTransform(const ObjectRecord& r) const;

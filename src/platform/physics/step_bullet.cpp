@@ -25,9 +25,54 @@ int depthOf(const SceneObject& o) {
     return d;
 }
 
+std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
+
 }  // namespace
 
 // ---- syncing and stepping ----
+
+// The same fields in the same places as keyOf (build_bullet.cpp) writes them, read in place:
+// every collider is checked every step, and most never change.
+bool BulletPhysics::keyMatches(ColliderSlot& s, const Vec3& scale) const {
+    using Form = ColliderSlot::Form;
+    if (s.form == Form::Unknown) return keyOf(s, scale) == s.key;
+    const Collider& c = *s.collider;
+    const auto& bits = s.key.bits;
+    std::size_t n = 0;
+    bool same = true;
+    auto is = [&](float f) { same = same && bits[n++] == bitsOf(f); };
+    auto isVec = [&](const Vec3& v) { is(v.x), is(v.y), is(v.z); };
+    isVec(scale);
+    const void* mesh = nullptr;
+    switch (s.form) {
+        case Form::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            isVec(box.center);
+            isVec(box.size);
+            break;
+        }
+        case Form::Sphere: {
+            const auto& sphere = static_cast<const SphereCollider&>(c);
+            isVec(sphere.center);
+            is(sphere.radius);
+            break;
+        }
+        case Form::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            isVec(cap.center);
+            is(cap.radius);
+            is(cap.height);
+            same = same && bits[n++] == static_cast<std::uint32_t>(cap.direction);
+            break;
+        }
+        case Form::Mesh: mesh = static_cast<const MeshCollider&>(c).mesh.data(); break;
+        case Form::Unknown:
+        case Form::Other: break;
+    }
+    // keyOf leaves the rest of the bits at 0.
+    for (; same && n < bits.size(); ++n) same = bits[n] == 0;
+    return same && s.key.mesh == mesh && s.key.trigger == c.isTrigger;
+}
 
 void BulletPhysics::placeRecord(ObjectRecord& r) {
     r.restingWritten = false;
@@ -56,13 +101,22 @@ void BulletPhysics::syncTransforms() {
         if (!r) continue;
         const Vec3 scale = r->object->transform().lossyScale();
         bool changed = r->body != nullptr && r->body->isKinematic != r->kinematic;
-        for (auto& s : r->slots) changed = changed || keyOf(*s, scale) != s->key;
+        for (auto& s : r->slots) changed = changed || !keyMatches(*s, scale);
         if (changed) markDirty(*r);
     }
     flush();
     for (auto& r : records_) {
         if (!r) continue;
-        if (r->rb) applyBodySettings(*r, false);
+        if (r->rb) {
+            const RigidBody& b = *r->body;
+            const std::array<std::uint32_t, 3> seen{bitsOf(b.mass), bitsOf(b.drag), bitsOf(b.angularDrag)};
+            if (!r->settingsKnown || seen != r->settingsSeen || b.useGravity != r->gravitySeen) {
+                applyBodySettings(*r, false);
+                r->settingsSeen = seen;
+                r->gravitySeen = b.useGravity;
+                r->settingsKnown = true;
+            }
+        }
         const Transform& t = r->object->transform();
         const Vec3 p = t.position();
         const Quat q = t.rotation();
