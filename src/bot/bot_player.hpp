@@ -15,7 +15,7 @@
 // damage taken.
 
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "core/kept_lookup.hpp"
@@ -75,7 +75,8 @@ private:
     float damageTaken_ = 0.0f;
     float lastHitPoints_ = -1.0f;
     int lastShotTotal_ = -1;
-    std::map<const rf::SceneObject*, float> enemyHealth_;  // last seen health per live enemy
+    // Last seen health per live enemy, sorted by object; and the scratch list it is made from.
+    std::vector<std::pair<const rf::SceneObject*, float>> enemyHealth_, seenHealth_;
     rf::Ref<InGameController> game_;                   // the level's outcome and weapons
     rf::KeptLookup<rf::FpsPlayer> player_;              // the player it plays, on its own object
     std::vector<Enemy_Health*> soldiers_;               // this frame's soldiers
