@@ -34,31 +34,21 @@ public:
     Dispatcher(btCollisionConfiguration* config, const BulletPhysics& physics)
         : btCollisionDispatcher(config), physics_(physics) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if (!btCollisionDispatcher::needsCollision(a, b)) return false;
-        // The near callback has just allowed this very pair: no need to ask again.
-        if (a == allowedA_ && b == allowedB_) return true;
-        return physics_.pairAllowed(a, b);
+        return btCollisionDispatcher::needsCollision(a, b) && physics_.pairAllowed(a, b);
     }
     const BulletPhysics& physics() const { return physics_; }
-    // The pair the near callback allowed and is handing to Bullet now (nulls: none).
-    void setAllowed(const btCollisionObject* a, const btCollisionObject* b) {
-        allowedA_ = a;
-        allowedB_ = b;
-    }
 
 private:
     const BulletPhysics& physics_;
-    const btCollisionObject* allowedA_ = nullptr;
-    const btCollisionObject* allowedB_ = nullptr;
 };
 
 // A pair that stops colliding (layer matrix, ignored pair) loses its manifold at once, so
 // neither the solver nor the contact report sees stale points.
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    auto& ours = static_cast<Dispatcher&>(dispatcher);
+    const auto& physics = static_cast<Dispatcher&>(dispatcher).physics();
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!ours.physics().pairAllowed(a, b)) {
+    if (!physics.pairAllowed(a, b)) {
         if (pair.m_algorithm != nullptr) {
             pair.m_algorithm->~btCollisionAlgorithm();
             dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
@@ -66,9 +56,7 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
         }
         return;
     }
-    ours.setAllowed(a, b);
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-    ours.setAllowed(nullptr, nullptr);
 }
 
 class BroadphaseFilter final : public btOverlapFilterCallback {
