@@ -198,6 +198,8 @@ public:
     // -- settings --
     Vec3 gravity() const { return gravity_; }
     void setGravity(const Vec3& g);
+    int solverIterations() const { return dynamics_->getSolverInfo().m_numIterations; }
+    void setSolverIterations(int n) { dynamics_->getSolverInfo().m_numIterations = n; }
     void ignoreLayers(int a, int b, bool ignore);
     bool layersIgnored(int a, int b) const { return (layerIgnore_[a] >> b) & 1u; }
     void ignorePair(const Collider& a, const Collider& b, bool ignore);
