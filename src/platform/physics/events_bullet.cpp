@@ -28,6 +28,16 @@ struct ContactEvent {
     ContactInfo forA, forB;
 };
 
+// The collider a Bullet object stands for whatever the child index, or nullptr for a compound
+// body (and for objects that are not ours): slotOf's answer without its per-point lookups.
+ColliderSlot* onlySlotOf(const btCollisionObject* o) {
+    switch (o->getUserIndex()) {
+        case kLinkSlot: return static_cast<ColliderSlot*>(o->getUserPointer());
+        case kLinkBody: return static_cast<const ObjectRecord*>(o->getUserPointer())->single;
+        default: return nullptr;
+    }
+}
+
 Vec3 velocityAtStart(const ColliderSlot& s) { return s.record->rb ? s.record->stepVelocity : Vec3(0.0f); }
 
 ContactInfo contactFor(const ColliderSlot& self, const ColliderSlot& other, const EventTouch& t, float normalSign) {
@@ -74,15 +84,22 @@ void BulletPhysics::collectAndDeliverEvents() {
     contactIndex_.clear();
     volumes_.clear();
     contacts_.clear();
+    std::uint32_t lastAt[2] = {PairTable::kNone, PairTable::kNone};  // contacts, volumes
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int count = m->getNumContacts();
+        if (count == 0) continue;
         const btCollisionObject* oa = m->getBody0();
         const btCollisionObject* ob = m->getBody1();
-        for (int j = 0; j < m->getNumContacts(); ++j) {
+        // Most objects stand for one collider whatever the point's child index: look them up
+        // once per manifold, and per point only for compound bodies.
+        ColliderSlot* const fixedA = onlySlotOf(oa);
+        ColliderSlot* const fixedB = onlySlotOf(ob);
+        for (int j = 0; j < count; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
-            ColliderSlot* sa = slotOf(oa, p.m_index0);
-            ColliderSlot* sb = slotOf(ob, p.m_index1);
+            ColliderSlot* sa = fixedA != nullptr ? fixedA : slotOf(oa, p.m_index0);
+            ColliderSlot* sb = fixedB != nullptr ? fixedB : slotOf(ob, p.m_index1);
             if (sa == nullptr || sb == nullptr) continue;
             const bool trigger = sa->trigger || sb->trigger;
             if (trigger) {
@@ -98,9 +115,15 @@ void BulletPhysics::collectAndDeliverEvents() {
             if (swapped) std::swap(sa, sb);
             auto& touches = trigger ? volumes_ : contacts_;
             const PairKey key = pairKey(sa->serial, sb->serial);
-            const std::uint32_t at = (trigger ? volumeIndex_ : contactIndex_)
-                                         .insert(key, static_cast<std::uint32_t>(touches.size()));
-            if (at == touches.size()) touches.push_back(EventTouch{key, sa, sb});
+            // A manifold's points mostly share one pair: the last one's touch is reused.
+            std::uint32_t at = 0;
+            if (lastAt[trigger] != PairTable::kNone && touches[lastAt[trigger]].key == key) {
+                at = lastAt[trigger];
+            } else {
+                at = (trigger ? volumeIndex_ : contactIndex_).insert(key, static_cast<std::uint32_t>(touches.size()));
+                if (at == touches.size()) touches.push_back(EventTouch{key, sa, sb});
+                lastAt[trigger] = at;
+            }
             EventTouch& t = touches[at];
             t.impulse += p.getAppliedImpulse();
             if (p.getDistance() < t.distance) {
