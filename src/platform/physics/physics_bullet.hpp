@@ -252,6 +252,8 @@ private:
     // keyOf(s, scale) == s.key, compared field by field without building the key.
     bool keyMatches(ColliderSlot& s, const Vec3& scale) const;
     void applyBodySettings(ObjectRecord& r, bool force);
+    // applyBodySettings(r, false) unless the body's fields are those last applied to the record.
+    void applySettingsIfChanged(ObjectRecord& r);
     btTransform standaloneTransform(const ColliderSlot& s, const ObjectRecord& r) const;
     btTransform bodyTransform(const ObjectRecord& r) const;
     void placeRecord(ObjectRecord& r);
@@ -283,6 +285,7 @@ private:
     std::vector<ObjectRecord*> dirty_;       // null where a dirty record was dropped
     std::vector<ObjectRecord*> rebuilding_;  // the batch rebuildDirty is working through
     std::vector<std::pair<int, ObjectRecord*>> writeBack_;  // writeBackBodies' list
+    std::vector<std::pair<ObjectRecord*, bool>> syncPending_;  // syncTransforms' moved or rebuilt records
     std::uint64_t nextSerial_ = 1;
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};

@@ -93,30 +93,43 @@ void BulletPhysics::placeRecord(ObjectRecord& r) {
     dynamics_->updateSingleAabb(r.rb.get());
 }
 
+void BulletPhysics::applySettingsIfChanged(ObjectRecord& r) {
+    const RigidBody& b = *r.body;
+    const std::array<std::uint32_t, 3> seen{bitsOf(b.mass), bitsOf(b.drag), bitsOf(b.angularDrag)};
+    if (r.settingsKnown && seen == r.settingsSeen && b.useGravity == r.gravitySeen) return;
+    applyBodySettings(r, false);
+    r.settingsSeen = seen;
+    r.gravitySeen = b.useGravity;
+    r.settingsKnown = true;
+}
+
 void BulletPhysics::syncTransforms() {
     compactRecords();
     flush();
-    // Changed shapes, trigger flags and kinematic flags rebuild the record.
+    // One pass over the records: changed shapes, trigger flags and kinematic flags mark the
+    // record for a rebuild; the others get their body settings and are listed when they moved.
+    // Rebuilds all happen before any record is placed, and records are placed in their order,
+    // as two separate passes would do (a body's settings touch that body alone, so applying
+    // them before the rebuilds of others changes nothing).
+    auto& pending = syncPending_;
+    pending.clear();
     for (auto& r : records_) {
         if (!r) continue;
-        const Vec3 scale = r->object->transform().lossyScale();
+        const Transform& t = r->object->transform();
+        const Vec3 scale = t.lossyScale();
         bool changed = r->body != nullptr && r->body->isKinematic != r->kinematic;
         for (auto& s : r->slots) changed = changed || !keyMatches(*s, scale);
-        if (changed) markDirty(*r);
+        if (changed) {
+            markDirty(*r);
+            pending.emplace_back(r.get(), true);
+            continue;
+        }
+        if (r->rb) applySettingsIfChanged(*r);
+        if (t.position() != r->position || t.rotation() != r->rotation) pending.emplace_back(r.get(), false);
     }
     flush();
-    for (auto& r : records_) {
-        if (!r) continue;
-        if (r->rb) {
-            const RigidBody& b = *r->body;
-            const std::array<std::uint32_t, 3> seen{bitsOf(b.mass), bitsOf(b.drag), bitsOf(b.angularDrag)};
-            if (!r->settingsKnown || seen != r->settingsSeen || b.useGravity != r->gravitySeen) {
-                applyBodySettings(*r, false);
-                r->settingsSeen = seen;
-                r->gravitySeen = b.useGravity;
-                r->settingsKnown = true;
-            }
-        }
+    for (auto [r, rebuilt] : pending) {
+        if (rebuilt && r->rb) applySettingsIfChanged(*r);
         const Transform& t = r->object->transform();
         const Vec3 p = t.position();
         const Quat q = t.rotation();
