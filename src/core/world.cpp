@@ -224,7 +224,8 @@ void World::runBeginPhase() {
     std::vector<std::pair<std::uint64_t, Component*>> nextPass;
     while (!beginHeap_.empty() && beginHeap_.front().first < passEnd) {
         std::pop_heap(beginHeap_.begin(), beginHeap_.end(), std::greater<>{});
-        const auto [seq, c] = beginHeap_.back();
+        const std::uint64_t seq = beginHeap_.back().first;
+        Component* c = beginHeap_.back().second;
         beginHeap_.pop_back();
         if (!c->inBeginQueue_ || c->beginSeq_ != seq) continue;  // begun already
         if (c->destroyPending_) {
