@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <typeinfo>
 
 #include "core/object.hpp"
@@ -126,25 +127,42 @@ void BotPlayer::countFigures(rf::FpsPlayer& player) {
         if (lastShotTotal_ >= 0 && total > lastShotTotal_) shots_ += total - lastShotTotal_;
         lastShotTotal_ = total;
     }
-    // A hit is an enemy's health going down since the last look.
-    std::map<const rf::SceneObject*, float> seen;
+    // A hit is an enemy's health going down since the last look. The last look's healths are
+    // sorted by object, so each enemy is found by a binary search; both lists are kept between
+    // frames to spare the allocations.
+    auto lastHealth = [this](const rf::SceneObject* o) -> const float* {
+        auto it = std::lower_bound(enemyHealth_.begin(), enemyHealth_.end(), o,
+                                   [](const auto& e, const rf::SceneObject* k) { return std::less<>{}(e.first, k); });
+        return it != enemyHealth_.end() && it->first == o ? &it->second : nullptr;
+    };
+    std::vector<std::pair<const rf::SceneObject*, float>>& seen = seenHealth_;
+    seen.clear();
     for (Enemy_Health* h : soldiers_) {
-        auto it = enemyHealth_.find(&h->object());
-        if (it != enemyHealth_.end() && h->enemyHealth < it->second) {
+        const float* last = lastHealth(&h->object());
+        if (last != nullptr && h->enemyHealth < *last) {
             ++hits_;
             if (&h->object() == target_) missesOnTarget_ = 0;
         }
-        if (h->enemyHealth > 0.0f) seen[&h->object()] = h->enemyHealth;
+        if (h->enemyHealth > 0.0f) seen.emplace_back(&h->object(), h->enemyHealth);
     }
     for (Enemy_VahicleController* v : vehicles_) {
-        auto it = enemyHealth_.find(&v->object());
-        if (it != enemyHealth_.end() && v->enemyHealth < it->second) {
+        const float* last = lastHealth(&v->object());
+        if (last != nullptr && v->enemyHealth < *last) {
             ++hits_;
             if (&v->object() == target_) missesOnTarget_ = 0;
         }
-        if (!v->dead()) seen[&v->object()] = v->enemyHealth;
+        if (!v->dead()) seen.emplace_back(&v->object(), v->enemyHealth);
     }
-    enemyHealth_ = std::move(seen);
+    // One entry per object, the later one winning, as a map assignment would.
+    std::stable_sort(seen.begin(), seen.end(),
+                     [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); });
+    enemyHealth_.clear();
+    for (const auto& e : seen) {
+        if (!enemyHealth_.empty() && enemyHealth_.back().first == e.first)
+            enemyHealth_.back().second = e.second;
+        else
+            enemyHealth_.push_back(e);
+    }
 }
 
 bool BotPlayer::visible(rf::FpsPlayer& player, const rf::Vec3& from, const rf::Vec3& to,
@@ -254,7 +272,7 @@ void BotPlayer::collectFigures(const rf::SceneObject& o) {
 
 void BotPlayer::OnTick() {
     rf::Input* in = world().service<rf::Input>();
-    auto* player = object().getComponent<rf::FpsPlayer>();
+    auto* player = player_.get(world().layoutVersion(), [this] { return object().getComponent<rf::FpsPlayer>(); });
     if (in == nullptr || player == nullptr) return;
     // What is on the field this frame (one walk over the scene).
     if (collectedAt_ != world().layoutVersion()) {

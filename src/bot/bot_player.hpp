@@ -15,9 +15,10 @@
 // damage taken.
 
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <vector>
 
+#include "core/kept_lookup.hpp"
 #include "core/math.hpp"
 #include "core/reflection.hpp"
 #include "core/ref.hpp"
@@ -74,8 +75,10 @@ private:
     float damageTaken_ = 0.0f;
     float lastHitPoints_ = -1.0f;
     int lastShotTotal_ = -1;
-    std::map<const rf::SceneObject*, float> enemyHealth_;  // last seen health per live enemy
+    // Last seen health per live enemy, sorted by object; and the scratch list it is made from.
+    std::vector<std::pair<const rf::SceneObject*, float>> enemyHealth_, seenHealth_;
     rf::Ref<InGameController> game_;                   // the level's outcome and weapons
+    rf::KeptLookup<rf::FpsPlayer> player_;              // the player it plays, on its own object
     std::vector<Enemy_Health*> soldiers_;               // this frame's soldiers
     // The two types' registered descriptions (a component's own pointer names its exact type, so
     // one compare replaces a type_info compare that costs a strcmp on a mismatch); looked up at

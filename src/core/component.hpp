@@ -116,6 +116,7 @@ private:
     bool live_ = false;
     bool begun_ = false;
     bool inBeginQueue_ = false;
+    std::uint64_t beginSeq_ = 0;  // its place in the begin queue: the World's attach order
 };
 
 // Which per-frame hooks, and whether OnDestroyed, T overrides (a hook declared below Component

@@ -206,32 +206,48 @@ void World::runHookList(std::vector<Component*>& list, std::uint8_t, void (Compo
     }
 }
 
+void World::pushBeginReady(Component& c) {
+    beginHeap_.emplace_back(c.beginSeq_, &c);
+    std::push_heap(beginHeap_.begin(), beginHeap_.end(), std::greater<>{});
+}
+
 void World::runBeginPhase() {
-    // Nothing in the queue went live since the last pass: it would only walk the waiting ones.
+    // Nothing in the queue went live since the last pass.
     if (!beginReady_) return;
     beginReady_ = false;
-    // Components that wait for their object to go live are kept in place, in order, so a
-    // frame with nothing to begin allocates nothing. OnBegin may queue more meanwhile.
-    std::vector<Component*> pending;
-    pending.swap(beginQueue_);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        Component* c = pending[i];
+    // A pass goes through the queue as it stood when the pass started, in order, beginning
+    // whatever is live when its turn comes (OnBegin may make later ones live, or earlier ones,
+    // which then wait for the next pass, as do components queued meanwhile).
+    const std::uint64_t passEnd = nextBeginSeq_;
+    bool started = false;
+    std::uint64_t turn = 0;  // the place last begun
+    std::vector<std::pair<std::uint64_t, Component*>> nextPass;
+    while (!beginHeap_.empty() && beginHeap_.front().first < passEnd) {
+        std::pop_heap(beginHeap_.begin(), beginHeap_.end(), std::greater<>{});
+        const std::uint64_t seq = beginHeap_.back().first;
+        Component* c = beginHeap_.back().second;
+        beginHeap_.pop_back();
+        if (!c->inBeginQueue_ || c->beginSeq_ != seq) continue;  // begun already
         if (c->destroyPending_) {
             c->inBeginQueue_ = false;
             continue;
         }
-        if (!c->live_) {
-            pending[kept++] = c;
+        if (!c->live_) continue;  // waits again; it is listed anew when it goes live
+        if (started && seq < turn) {
+            nextPass.emplace_back(seq, c);  // went live after its turn in this pass
             continue;
         }
+        started = true;
+        turn = seq;
         c->inBeginQueue_ = false;
         c->begun_ = true;
         guard(c, "OnBegin", [c] { c->OnBegin(); });
     }
-    pending.resize(kept);
-    pending.insert(pending.end(), beginQueue_.begin(), beginQueue_.end());
-    beginQueue_.swap(pending);
+    for (const auto& e : nextPass) {
+        beginHeap_.push_back(e);
+        std::push_heap(beginHeap_.begin(), beginHeap_.end(), std::greater<>{});
+    }
+    if (!nextPass.empty()) beginReady_ = true;
 }
 
 void World::runFixedSteps() {
@@ -330,7 +346,8 @@ void World::sweepDestroyed() {
         std::erase_if(physicsList_, gone);
         std::erase_if(lateList_, gone);
         std::erase_if(guiList_, gone);
-        std::erase_if(beginQueue_, gone);
+        if (std::erase_if(beginHeap_, [](const auto& e) { return e.second->destroyPending_; }) > 0)
+            std::make_heap(beginHeap_.begin(), beginHeap_.end(), std::greater<>{});
 
         ++layoutVersion_;
         for (Component* c : comps) {
@@ -456,7 +473,10 @@ void World::refreshComponent(Component& c) {
     const bool live = c.object_->activeInHierarchy_ && c.enabled_ && c.created_ && !c.destroyPending_;
     if (live == c.live_) return;
     c.live_ = live;
-    if (live && c.inBeginQueue_) beginReady_ = true;
+    if (live && c.inBeginQueue_) {
+        beginReady_ = true;
+        pushBeginReady(c);
+    }
     if (live)
         guard(&c, "OnActivate", [&c] { c.OnActivate(); });
     else
@@ -473,7 +493,7 @@ void World::onAttached(Component& c, bool objectInWorld) {
     if (c.hooks_ & kHookLateTick) lateList_.push_back(&c);
     if (c.hooks_ & kHookGuiDraw) guiList_.push_back(&c);
     c.inBeginQueue_ = true;
-    beginQueue_.push_back(&c);
+    c.beginSeq_ = nextBeginSeq_++;
     if (objectInWorld) refreshComponent(c);
 }
 

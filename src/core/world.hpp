@@ -18,6 +18,7 @@
 #include <string_view>
 #include <thread>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "core/component.hpp"
@@ -79,14 +80,17 @@ public:
     template <class S>
     S& addService(std::unique_ptr<S> service) {
         S& ref = *service;
-        servicesByType_[typeid(S)] = service.get();
+        if (const std::size_t i = serviceIndex(typeid(S)); i < servicesByType_.size())
+            servicesByType_[i].service = service.get();
+        else
+            servicesByType_.push_back(ServiceEntry{&typeid(S), service.get()});
         services_.push_back(std::move(service));
         return ref;
     }
     template <class S>
     S* service() const {
-        auto it = servicesByType_.find(typeid(S));
-        return it == servicesByType_.end() ? nullptr : static_cast<S*>(it->second);
+        const std::size_t i = serviceIndex(typeid(S));
+        return i < servicesByType_.size() ? static_cast<S*>(servicesByType_[i].service) : nullptr;
     }
 
     // ---- 2. objects ----
@@ -218,13 +222,33 @@ private:
     HandleTable handles_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> tickList_, physicsList_, lateList_, guiList_;
-    std::vector<Component*> beginQueue_;
+    // The begin queue: every component waiting for OnBegin has inBeginQueue_ and its place
+    // (beginSeq_, in attach order). Those that went live while waiting are in beginReady_'s
+    // heap (smallest place on top; an entry may be stale), so a begin pass visits them, in
+    // queue order, and never the many that wait on inactive objects.
+    std::uint64_t nextBeginSeq_ = 0;
+    std::vector<std::pair<std::uint64_t, Component*>> beginHeap_;
     bool beginReady_ = false;  // a queued component went live since the last begin pass
+    void pushBeginReady(Component& c);
     std::uint64_t layoutVersion_ = 0;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::unique_ptr<Service>> services_;
-    std::map<std::type_index, Service*> servicesByType_;
+    // A handful, asked for many times a frame: a list searched by type_info address first
+    // (one compare per entry), then by type_info equality (names compared).
+    struct ServiceEntry {
+        const std::type_info* type;
+        Service* service;
+    };
+    std::vector<ServiceEntry> servicesByType_;
+    // Where `type` is in servicesByType_, or its size.
+    std::size_t serviceIndex(const std::type_info& type) const {
+        for (std::size_t i = 0; i < servicesByType_.size(); ++i)
+            if (servicesByType_[i].type == &type) return i;
+        for (std::size_t i = 0; i < servicesByType_.size(); ++i)
+            if (*servicesByType_[i].type == type) return i;
+        return servicesByType_.size();
+    }
     SequenceScheduler sequences_;
     DelayedCalls delayed_;
     std::string sceneName_;

@@ -21,6 +21,8 @@ int WS_ExplosionObject::Throw() {
         if (piece == nullptr) break;  // the template does not load: the library said why
         ++spawned;
         rf::removeAfter(*piece, std::max(0.0f, LifeTimeObject));
+        // A piece that has come to rest sleeps out the rest of its life, as a fallen body does.
+        if (auto* removal = piece->getComponent<rf::BodyRemoval>()) removal->sleepWhenSettled = true;
         const int s = RandomScale ? (Scale > 1 ? random.range(1, Scale) : 1) : Scale;
         if (s > 0) piece->transform().setLocalScale(rf::Vec3(static_cast<float>(s)));
         if (rf::RigidBody* body = piece->getComponent<rf::RigidBody>())

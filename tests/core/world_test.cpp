@@ -24,6 +24,60 @@ struct WorldTest : ::testing::Test {
 
 }  // namespace
 
+// Notes its OnBegin and may switch other objects on from it.
+struct Starter : Component {
+    std::vector<std::string>* journal = nullptr;
+    std::string label;
+    std::vector<SceneObject*> wake;
+    void OnBegin() override {
+        journal->push_back(label);
+        for (SceneObject* o : wake) o->setActive(true);
+    }
+};
+
+TEST_F(WorldTest, OnBeginRunsInQueueOrderAndWhatGoesLiveMeanwhileWaitsOrNotByItsPlace) {
+    // Five components queued in order on inactive objects; some objects go live before the
+    // frame, and some OnBegin switches others on: a later one still begins in the same frame,
+    // an earlier one waits for the next, as does anything added meanwhile.
+    struct Case {
+        const char* what;
+        std::vector<int> liveBefore;          // objects switched on before the first frame
+        std::vector<std::pair<int, int>> wakes;  // OnBegin of the first switches on the second
+        std::vector<std::string> frame1, frame2;
+    };
+    const std::vector<Case> cases{
+        {"in queue order, not the order they went live", {3, 1, 4}, {}, {"1", "3", "4"}, {}},
+        {"a later one woken begins in the same frame", {1}, {{1, 3}}, {"1", "3"}, {}},
+        {"an earlier one woken waits a frame", {3}, {{3, 0}}, {"3"}, {"0"}},
+        {"a chain forward and back", {2}, {{2, 4}, {4, 1}}, {"2", "4"}, {"1"}},
+        {"none live, none begun", {}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> begun;
+        std::vector<SceneObject*> objects;
+        std::vector<Starter*> starters;
+        for (int i = 0; i < 5; ++i) {
+            SceneObject* o = world.createObject("S" + std::to_string(i));
+            o->setActive(false);
+            auto* s = o->addComponent<Starter>();
+            s->journal = &begun;
+            s->label = std::to_string(i);
+            objects.push_back(o);
+            starters.push_back(s);
+        }
+        for (auto [from, to] : c.wakes) starters[from]->wake.push_back(objects[to]);
+        for (int i : c.liveBefore) objects[i]->setActive(true);
+        step();
+        EXPECT_EQ(begun, c.frame1);
+        begun.clear();
+        step();
+        EXPECT_EQ(begun, c.frame2);
+        for (SceneObject* o : objects) world.destroy(o);
+        step();
+    }
+}
+
 TEST_F(WorldTest, LifecycleHooksRunInOrderAcrossTheFirstFrames) {
     SceneObject* o = world.createObject("A");
     recorder(o, "a");

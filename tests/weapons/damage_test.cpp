@@ -444,6 +444,33 @@ TEST_F(DamageTest, DebrisPiecesAreScaledThrownAndRemovedAfterTheirLifetime) {
     }
 }
 
+TEST_F(DamageTest, DebrisPiecesThatCameToRestSleepOutTheirLifetime) {
+    // Dropped just above the ground with a little push: within a second every piece lies
+    // still. Bullet alone would keep them awake for two seconds of calm; resting debris sleeps
+    // once it has been still for half a second, and is still removed at the end of its life.
+    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    WS_ExplosionObject* maker = make<WS_ExplosionObject>("Debris maker", {0, 0.3f, 0}, [&](WS_ExplosionObject& e) {
+        e.Prefab = tmpl("Weapons/Debris");
+        e.Num = 0;
+        e.Scale = 1;
+        e.Force = {0.2f, 0.2f, 0.2f};
+        e.LifeTimeObject = 3.0f;
+    });
+    frames(1);
+    maker->Num = 4;
+    ASSERT_EQ(maker->Throw(), 4);
+    std::vector<rf::RigidBody*> bodies;
+    world->visitAll([&](rf::SceneObject& o) {
+        if (o.name() == "Debris" && !o.destroyPending()) bodies.push_back(o.getComponent<rf::RigidBody>());
+        return true;
+    });
+    ASSERT_EQ(bodies.size(), 4u);
+    seconds(1.8f);
+    for (const rf::RigidBody* b : bodies) EXPECT_TRUE(b->isSleeping()) << "at rest since well before";
+    seconds(1.5f);
+    EXPECT_EQ(countNamed("Debris"), 0);
+}
+
 TEST_F(DamageTest, ARocketWhoseOwnerIsGoneBeforeItLandsStillBurstsOnItsTarget) {
     rf::FpsPlayer* p = player({0, 0, 15});
     rf::SceneObject* truck = box("Truck", {0, 1, 0}, {2, 1, 3});

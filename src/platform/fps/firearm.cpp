@@ -39,7 +39,9 @@ constexpr float kAimBloomShare = 0.4f;
 
 // ---- 1. state and lookups ----
 
-FpsPlayer* Firearm::player() const { return object().getComponentInParent<FpsPlayer>(); }
+FpsPlayer* Firearm::player() const {
+    return player_.get(world().layoutVersion(), [this] { return object().getComponentInParent<FpsPlayer>(); });
+}
 
 WeaponHolder* Firearm::holder() const {
     FpsPlayer* p = player();

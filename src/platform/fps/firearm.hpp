@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/component.hpp"
+#include "core/kept_lookup.hpp"
 #include "core/reflection.hpp"
 #include "core/ref.hpp"
 #include "core/sequence.hpp"
@@ -109,6 +110,7 @@ public:
 
 private:
     bool inHand() const;
+    KeptLookup<FpsPlayer> player_;
     void handleInput();
     void shoot(FpsPlayer& p);
     void castRay(FpsPlayer& p, const Vec3& origin, const Vec3& direction);

@@ -21,10 +21,16 @@ float signedAngle(float angle) {
 
 }  // namespace
 
+FpsPlayer* FpsLook::player() const {
+    return player_.get(world().layoutVersion(), [this] { return object().getComponent<FpsPlayer>(); });
+}
+
 Camera* FpsLook::camera() const {
-    FpsPlayer* p = object().getComponent<FpsPlayer>();
+    FpsPlayer* p = player();
     SceneObject* head = p != nullptr ? p->head.get() : nullptr;
-    return head != nullptr ? head->getComponent<Camera>() : object().getComponentInChildren<Camera>();
+    return camera_.get(world().layoutVersion(), head, [&] {
+        return head != nullptr ? head->getComponent<Camera>() : object().getComponentInChildren<Camera>();
+    });
 }
 
 void FpsLook::setAngles(float yawDegrees, float pitchDegrees) {
@@ -48,7 +54,7 @@ float FpsLook::zoomRatio() const {
 
 void FpsLook::OnBegin() {
     yaw_ = signedAngle(transform().eulerAngles().y);
-    FpsPlayer* p = object().getComponent<FpsPlayer>();
+    FpsPlayer* p = player();
     if (p != nullptr && p->head && p->head.get() != &object())
         pitch_ = std::clamp(-signedAngle(p->head->transform().localEulerAngles().x), minPitch, maxPitch);
     if (Camera* cam = camera()) baseFov_ = cam->fieldOfView;
@@ -58,7 +64,7 @@ void FpsLook::OnBegin() {
 void FpsLook::OnLateTick() {
     const float dt = world().time().deltaTime;
     if (dt <= 0.0f) return;
-    FpsPlayer* p = object().getComponent<FpsPlayer>();
+    FpsPlayer* p = player();
     if (p != nullptr && !p->isDead()) {
         const float scale = sensitivity * zoomRatio();
         const float lookX = std::isfinite(p->input.lookX) ? p->input.lookX : 0.0f;
@@ -80,7 +86,7 @@ void FpsLook::OnLateTick() {
 
 void FpsLook::apply() {
     transform().setRotation(eulerToQuat(Vec3(0.0f, yaw_, 0.0f)));
-    FpsPlayer* p = object().getComponent<FpsPlayer>();
+    FpsPlayer* p = player();
     SceneObject* head = p != nullptr ? p->head.get() : nullptr;
     if (head == nullptr || head == &object()) return;
     const float pitch = std::clamp(pitch_ + recoilPitch_, -89.0f, 89.0f);

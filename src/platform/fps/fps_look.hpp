@@ -7,11 +7,13 @@
 // Nothing turns at time scale 0 or once the player is dead.
 
 #include "core/component.hpp"
+#include "core/kept_lookup.hpp"
 #include "core/reflection.hpp"
 
 namespace rf {
 
 class Camera;
+class FpsPlayer;
 
 class FpsLook : public Component {
 public:
@@ -47,6 +49,9 @@ public:
 private:
     void apply();
     Camera* camera() const;
+    FpsPlayer* player() const;
+    KeptLookup<FpsPlayer> player_;
+    KeptLookup<Camera> camera_;
     float yaw_ = 0.0f;
     float pitch_ = 0.0f;
     float recoilPitch_ = 0.0f;

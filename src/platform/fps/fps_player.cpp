@@ -25,9 +25,16 @@ constexpr float kHurtMax = 0.6f;
 
 }  // namespace
 
-FpsWalker* FpsPlayer::walker() const { return object().getComponent<FpsWalker>(); }
-FpsLook* FpsPlayer::look() const { return object().getComponent<FpsLook>(); }
-WeaponHolder* FpsPlayer::weapons() const { return object().getComponent<WeaponHolder>(); }
+// Asked for by the other components many times a frame: kept until the layout changes.
+FpsWalker* FpsPlayer::walker() const {
+    return walker_.get(world().layoutVersion(), [this] { return object().getComponent<FpsWalker>(); });
+}
+FpsLook* FpsPlayer::look() const {
+    return look_.get(world().layoutVersion(), [this] { return object().getComponent<FpsLook>(); });
+}
+WeaponHolder* FpsPlayer::weapons() const {
+    return weapons_.get(world().layoutVersion(), [this] { return object().getComponent<WeaponHolder>(); });
+}
 
 Transform& FpsPlayer::headTransform() const {
     SceneObject* h = head.get();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/component.hpp"
+#include "core/kept_lookup.hpp"
 #include "core/reflection.hpp"
 #include "core/ref.hpp"
 #include "platform/fps/fps_input.hpp"
@@ -80,6 +81,9 @@ public:
 
 private:
     void setImageAlpha(Image* image, float alpha) const;
+    KeptLookup<FpsWalker> walker_;
+    KeptLookup<FpsLook> look_;
+    KeptLookup<WeaponHolder> weapons_;
     bool dead_ = false;
     bool fading_ = false;
     float fadeAlpha_ = 1.0f;

@@ -43,6 +43,10 @@ Vec3 moveToward(const Vec3& v, const Vec3& target, float maxDelta) {
 
 // ---- 1. per-frame driver ----
 
+FpsPlayer* FpsWalker::player() const {
+    return player_.get(world().layoutVersion(), [this] { return object().getComponent<FpsPlayer>(); });
+}
+
 unsigned FpsWalker::mask() const {
     unsigned m = static_cast<unsigned>(collisionMask);
     if (object().layer() != 0) m &= ~layerBit(object().layer());
@@ -89,7 +93,7 @@ void FpsWalker::OnLateTick() {
         warned_ = true;
         return;
     }
-    FpsPlayer* player = object().getComponent<FpsPlayer>();
+    FpsPlayer* player = this->player();
     static const FpsInput kNoInput{};
     const bool alive = player == nullptr || !player->isDead();
     step(player != nullptr && alive ? player->input : kNoInput, dt, *physics);
@@ -288,7 +292,7 @@ void FpsWalker::updateCollider() const {
 }
 
 void FpsWalker::updateHead(float dt) {
-    FpsPlayer* player = object().getComponent<FpsPlayer>();
+    FpsPlayer* player = this->player();
     SceneObject* head = player != nullptr ? player->head.get() : nullptr;
     const float speed = glm::length(Vec3(velocity_.x, 0.0f, velocity_.z));
     if (grounded_ && speed > 0.3f && bobAmount > 0.0f && walkSpeed > 0.0f) {

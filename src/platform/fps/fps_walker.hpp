@@ -11,6 +11,7 @@
 // nothing moves at time scale 0 or without a PhysicsWorld (one log line).
 
 #include "core/component.hpp"
+#include "core/kept_lookup.hpp"
 #include "core/math.hpp"
 #include "core/reflection.hpp"
 
@@ -84,6 +85,8 @@ private:
     // Replaces unusable capsule sizes with working ones (one log line).
     void checkSettings();
     void updateHead(float dt);
+    FpsPlayer* player() const;
+    KeptLookup<FpsPlayer> player_;
     unsigned mask() const;
     bool walkable(const Vec3& normal) const;
 

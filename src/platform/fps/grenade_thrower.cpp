@@ -19,7 +19,9 @@ constexpr float kGrenadeMass = 0.4f;
 
 }  // namespace
 
-FpsPlayer* GrenadeThrower::player() const { return object().getComponentInParent<FpsPlayer>(); }
+FpsPlayer* GrenadeThrower::player() const {
+    return player_.get(world().layoutVersion(), [this] { return object().getComponentInParent<FpsPlayer>(); });
+}
 
 SceneObject* GrenadeThrower::makeGrenade(const Vec3& position, const Quat& rotation) {
     if (!grenade.empty()) return world().spawn(grenade, position, rotation);

@@ -7,6 +7,7 @@
 // never touches the player's own colliders. After each release FpsHooks::onGrenadeThrown runs.
 
 #include "core/component.hpp"
+#include "core/kept_lookup.hpp"
 #include "core/math.hpp"
 #include "core/reflection.hpp"
 #include "core/sequence.hpp"
@@ -45,6 +46,7 @@ private:
     Sequence throwSequence();
     SceneObject* makeGrenade(const Vec3& position, const Quat& rotation);
     FpsPlayer* player() const;
+    KeptLookup<FpsPlayer> player_;
     bool throwing_ = false;
     int thrown_ = 0;
     Ref<SceneObject> last_;

@@ -17,7 +17,11 @@ SceneObject* WeaponHolder::weaponObject(int index) const {
 
 Firearm* WeaponHolder::currentFirearm() const {
     SceneObject* w = weaponObject(current_);
-    return w != nullptr ? w->getComponent<Firearm>() : nullptr;
+    return firearm_.get(world().layoutVersion(), w, [w] { return w != nullptr ? w->getComponent<Firearm>() : nullptr; });
+}
+
+const FpsPlayer* WeaponHolder::player() const {
+    return player_.get(world().layoutVersion(), [this] { return object().getComponent<FpsPlayer>(); });
 }
 
 int WeaponHolder::indexOf(std::string_view name) const {
@@ -67,7 +71,7 @@ Sequence WeaponHolder::selectWeapon(int index, bool offHandThrow, bool endOffHan
                             " (" + std::to_string(weapons.size()) + " weapons, or its object is gone)");
         co_return;
     }
-    if (const FpsPlayer* p = object().getComponent<FpsPlayer>(); p != nullptr && p->isDead()) co_return;
+    if (const FpsPlayer* p = player(); p != nullptr && p->isDead()) co_return;
     const unsigned serial = ++serial_;
     const auto superseded = [this, serial] { return serial_ != serial; };
 
@@ -140,7 +144,7 @@ int WeaponHolder::nextIndex(int from, int step) const {
 }
 
 void WeaponHolder::switchFromRecord() {
-    const FpsPlayer* p = object().getComponent<FpsPlayer>();
+    const FpsPlayer* p = player();
     if (p == nullptr || p->isDead() || weapons.empty()) return;
     const FpsInput& in = p->input;
     int target = -1;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/component.hpp"
+#include "core/kept_lookup.hpp"
 #include "core/reflection.hpp"
 #include "core/ref.hpp"
 #include "core/sequence.hpp"
@@ -79,6 +80,9 @@ public:
 
 private:
     void switchFromRecord();
+    const FpsPlayer* player() const;
+    KeptLookup<FpsPlayer> player_;
+    KeptLookup<Firearm> firearm_;
     int nextIndex(int from, int step) const;
     // Makes weapon `index` the only active one (-1: none).
     void showOnly(int index);

@@ -31,6 +31,7 @@ Input::Input(World& world, InputMapping mapping) : world_(world), mapping_(std::
 
 void Input::setMapping(InputMapping mapping) {
     mapping_ = std::move(mapping);
+    plan_.built = false;
     std::erase_if(buttons_, [&](const auto& e) { return !knownButton(e.first); });
     std::erase_if(axes_, [&](const auto& e) { return !knownAxis(e.first); });
 }
@@ -132,56 +133,83 @@ InputDevice& Input::addDevice(std::unique_ptr<InputDevice> device) {
     return *devices_.back();
 }
 
-bool Input::inputHeld(const std::string& input) const {
-    if (auto k = keys_.find(input); k != keys_.end()) return k->second.down;
-    if (auto s = sources_.find(input); s != sources_.end()) return s->second >= kButtonThreshold;
-    return false;
+Input::HeldSource Input::heldSource(const std::string& input) const {
+    HeldSource h;
+    if (auto k = keys_.find(input); k != keys_.end()) h.key = &k->second;
+    else if (auto s = sources_.find(input); s != sources_.end()) h.analog = &s->second;
+    return h;
 }
 
-bool Input::inputTapped(const std::string& input) const {
-    auto k = keys_.find(input);
-    return k != keys_.end() && k->second.tapped();
+bool Input::held(const HeldSource& s) {
+    if (s.key != nullptr) return s.key->down;
+    return s.analog != nullptr && *s.analog >= kButtonThreshold;
+}
+
+void Input::buildPlan() {
+    plan_ = SnapshotPlan{};
+    for (const auto& [name, inputs] : mapping_.buttons) {
+        ButtonPlan b;
+        b.state = &buttons_[name];
+        for (const auto& i : inputs) b.inputs.push_back(heldSource(i));
+        if (auto v = virtualButtons_.find(name); v != virtualButtons_.end()) b.virtualButton = &v->second;
+        plan_.buttons.push_back(std::move(b));
+    }
+    for (const auto& [name, v] : virtualButtons_) {
+        if (mapping_.buttons.contains(name)) continue;
+        ButtonPlan b;
+        b.state = &buttons_[name];
+        b.virtualButton = &v;
+        plan_.buttons.push_back(std::move(b));
+    }
+    for (const auto& [name, a] : mapping_.axes) {
+        AxisPlan p;
+        p.state = &axes_[name];
+        p.mapping = &a;
+        for (const auto& k : a.positive) p.positive.push_back(heldSource(k));
+        for (const auto& k : a.negative) p.negative.push_back(heldSource(k));
+        for (const auto& src : a.sources) {
+            auto it = sources_.find(src);
+            p.sources.push_back(AnalogPlan{it == sources_.end() ? nullptr : &it->second, sourceScaleOf(a, src)});
+        }
+        if (auto v = virtualAxes_.find(name); v != virtualAxes_.end()) p.touch = &v->second;
+        plan_.axes.push_back(std::move(p));
+    }
+    for (const auto& [name, v] : virtualAxes_)
+        if (!mapping_.axes.contains(name)) plan_.virtualAxes.emplace_back(&axes_[name], &v);
+    plan_.sizes = mapSizes();
+    plan_.built = true;
 }
 
 void Input::snapshotButtons() {
-    auto update = [&](const std::string& name, bool held, bool tapped) {
-        ButtonState& s = buttons_[name];
+    for (const ButtonPlan& b : plan_.buttons) {
+        bool held = false, tapped = false;
+        for (const HeldSource& i : b.inputs) {
+            held = held || Input::held(i);
+            tapped = tapped || (i.key != nullptr && i.key->tapped());
+        }
+        if (b.virtualButton != nullptr) {
+            held = held || b.virtualButton->down;
+            tapped = tapped || b.virtualButton->tapped();
+        }
+        ButtonState& s = *b.state;
         const bool was = s.held;
         s.held = held;
         s.down = !was && (held || tapped);
         s.up = was ? !held : (tapped && !held);
-    };
-    for (const auto& [name, inputs] : mapping_.buttons) {
-        bool held = false, tapped = false;
-        for (const auto& i : inputs) {
-            held = held || inputHeld(i);
-            tapped = tapped || inputTapped(i);
-        }
-        if (auto v = virtualButtons_.find(name); v != virtualButtons_.end()) {
-            held = held || v->second.down;
-            tapped = tapped || v->second.tapped();
-        }
-        update(name, held, tapped);
     }
-    for (const auto& [name, b] : virtualButtons_)
-        if (!mapping_.buttons.contains(name)) update(name, b.down, b.tapped());
 }
 
 void Input::snapshotAxes(float dt) {
-    auto virtualValue = [&](const std::string& name) {
-        auto v = virtualAxes_.find(name);
-        return v == virtualAxes_.end() ? 0.0f : v->second;
+    auto anyHeld = [](const std::vector<HeldSource>& keys) {
+        return std::any_of(keys.begin(), keys.end(), [](const HeldSource& k) { return held(k); });
     };
-    for (const auto& [name, a] : mapping_.axes) {
-        AxisState& s = axes_[name];
-        auto anyHeld = [&](const std::vector<std::string>& keys) {
-            return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return inputHeld(k); });
-        };
-        float target = (anyHeld(a.positive) ? 1.0f : 0.0f) - (anyHeld(a.negative) ? 1.0f : 0.0f);
+    for (const AxisPlan& p : plan_.axes) {
+        const AxisMapping& a = *p.mapping;
+        AxisState& s = *p.state;
+        float target = (anyHeld(p.positive) ? 1.0f : 0.0f) - (anyHeld(p.negative) ? 1.0f : 0.0f);
         float analog = 0.0f;
-        for (const auto& src : a.sources) {
-            auto it = sources_.find(src);
-            float v = it == sources_.end() ? 0.0f : it->second * sourceScaleOf(a, src);
+        for (const AnalogPlan& src : p.sources) {
+            float v = src.value == nullptr ? 0.0f : *src.value * src.scale;
             if (std::fabs(v) < a.dead) v = 0.0f;
             analog = strongest({analog, v});
         }
@@ -195,17 +223,17 @@ void Input::snapshotAxes(float dt) {
         } else {
             s.keyValue = moveToward(s.keyValue, 0.0f, a.gravity * dt);
         }
-        const float touch = virtualValue(name);
+        const float touch = p.touch == nullptr ? 0.0f : *p.touch;
         s.raw = strongest({target, analog, touch});
         s.smoothed = strongest({s.keyValue, analog, touch});
     }
-    for (const auto& [name, v] : virtualAxes_)
-        if (!mapping_.axes.contains(name)) axes_[name] = AxisState{v, v, 0.0f};
+    for (const auto& [state, v] : plan_.virtualAxes) *state = AxisState{*v, *v, 0.0f};
 }
 
 void Input::onFrameStart(World& world) {
     for (auto& d : devices_) d->pump(*this);
     std::erase_if(devices_, [](const std::unique_ptr<InputDevice>& d) { return d->finished(); });
+    if (!plan_.built || plan_.sizes != mapSizes()) buildPlan();
     snapshotButtons();
     snapshotAxes(world.time().realDeltaTime);
     for (auto& [name, b] : keys_) b.wentDown = false;

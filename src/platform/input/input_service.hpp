@@ -21,11 +21,13 @@
 // A virtual button or axis not in the settings is added on first use, with one log line.
 // Unknown device input names and NaN values are refused with one log line per name.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/service.hpp"
@@ -86,12 +88,48 @@ private:
         float keyValue = 0.0f;  // the smoothed key part, carried between frames
     };
 
+    // What the snapshot reads and writes, resolved to the maps' entries once: the maps only
+    // gain entries between mapping changes, and their nodes stay put, so the plan holds until
+    // a map's size or the mapping changes. A null pointer is an entry that does not exist yet.
+    struct HeldSource {
+        const RawButton* key = nullptr;  // a key of that name
+        const float* analog = nullptr;   // else an analog source of that name
+    };
+    struct ButtonPlan {
+        ButtonState* state = nullptr;
+        std::vector<HeldSource> inputs;
+        const RawButton* virtualButton = nullptr;
+    };
+    struct AnalogPlan {
+        const float* value = nullptr;
+        float scale = 1.0f;
+    };
+    struct AxisPlan {
+        AxisState* state = nullptr;
+        const AxisMapping* mapping = nullptr;
+        std::vector<HeldSource> positive, negative;
+        std::vector<AnalogPlan> sources;
+        const float* touch = nullptr;
+    };
+    struct SnapshotPlan {
+        std::vector<ButtonPlan> buttons;  // mapped buttons, then virtual-only ones
+        std::vector<AxisPlan> axes;       // mapped axes
+        std::vector<std::pair<AxisState*, const float*>> virtualAxes;  // virtual-only axes
+        std::array<std::size_t, 6> sizes{};  // keys_, sources_, virtualButtons_, virtualAxes_, buttons_, axes_
+        bool built = false;
+    };
+    std::array<std::size_t, 6> mapSizes() const {
+        return {keys_.size(), sources_.size(), virtualButtons_.size(), virtualAxes_.size(), buttons_.size(),
+                axes_.size()};
+    }
+    HeldSource heldSource(const std::string& input) const;
+    static bool held(const HeldSource& s);
+    void buildPlan();
+
     bool knownButton(std::string_view name) const;
     bool knownAxis(std::string_view name) const;
     // Writes `line` once per `key`.
     void warnOnce(const std::string& key, const std::string& line) const;
-    bool inputHeld(const std::string& input) const;
-    bool inputTapped(const std::string& input) const;
     void snapshotButtons();
     void snapshotAxes(float dt);
     static void press(RawButton& b, bool down);
@@ -107,6 +145,7 @@ private:
     std::vector<std::unique_ptr<InputDevice>> devices_;
     Vec2 pointer_{0.0f};
     mutable std::set<std::string, std::less<>> warned_;
+    SnapshotPlan plan_;
 };
 
 // Adds Input to `world` with the mapping of the world's content settings.json ("input").

@@ -1,7 +1,7 @@
 // Volume entries and contacts. After each step the manifolds Bullet kept are read into the
 // set of collider pairs that overlap (a trigger involved) or touch (solids), keyed by the
-// colliders' activation serials; pairs missing from the previous step's set are new and get
-// their callbacks, once Bullet is done and in key order.
+// colliders' activation serials (hash tables kept between steps); pairs missing from the
+// previous step's set are new and get their callbacks, once Bullet is done and in key order.
 
 #include <algorithm>
 #include <vector>
@@ -27,6 +27,16 @@ struct ContactEvent {
     Ref<Collider> a, b;
     ContactInfo forA, forB;
 };
+
+// The collider a Bullet object stands for whatever the child index, or nullptr for a compound
+// body (and for objects that are not ours): slotOf's answer without its per-point lookups.
+ColliderSlot* onlySlotOf(const btCollisionObject* o) {
+    switch (o->getUserIndex()) {
+        case kLinkSlot: return static_cast<ColliderSlot*>(o->getUserPointer());
+        case kLinkBody: return static_cast<const ObjectRecord*>(o->getUserPointer())->single;
+        default: return nullptr;
+    }
+}
 
 Vec3 velocityAtStart(const ColliderSlot& s) { return s.record->rb ? s.record->stepVelocity : Vec3(0.0f); }
 
@@ -64,51 +74,32 @@ void deliver(World& world, const Ref<Collider>& self, const Ref<Collider>& other
 
 }  // namespace
 
-void BulletPhysics::fold(const std::vector<EventPoint>& points, std::vector<EventRun>& runs, std::vector<EventTouch>& out) {
-    out.clear();
-    // Runs keep their points' manifold order; sorting them by pair, then by where they start,
-    // visits every pair's points in manifold order.
-    std::sort(runs.begin(), runs.end(), [](const EventRun& x, const EventRun& y) {
-        return x.key != y.key ? x.key < y.key : x.begin < y.begin;
-    });
-    for (const EventRun& run : runs) {
-        if (out.empty() || out.back().key != run.key) {
-            const EventPoint& first = points[run.begin];
-            out.push_back(EventTouch{run.key, first.a, first.b});
-        }
-        EventTouch& t = out.back();
-        for (std::size_t i = run.begin; i < run.end; ++i) {
-            const EventPoint& seen = points[i];
-            const btManifoldPoint& p = *seen.point;
-            t.impulse += p.getAppliedImpulse();
-            if (p.getDistance() < t.distance) {
-                t.distance = p.getDistance();
-                t.point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
-                t.normal = seen.swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
-            }
-        }
-    }
-}
-
 void BulletPhysics::collectAndDeliverEvents() {
-    // Every point that counts, in manifold order, cut into runs of one pair; the runs sorted by
-    // pair (then by order) and folded sum and pick exactly as a per-pair map filled in manifold
-    // order would.
-    std::vector<EventPoint>& volumePoints = volumePoints_;
-    std::vector<EventPoint>& contactPoints = contactPoints_;
-    volumePoints.clear();
-    contactPoints.clear();
-    volumeRuns_.clear();
-    contactRuns_.clear();
+    // Every point that counts, in manifold order, summed into its pair's touch: impulses add up
+    // and the nearest point is picked in manifold order, as a per-pair map filled in that order
+    // would. New pairs are those the last step did not have; their callbacks go in pair order.
+    std::swap(lastVolumes_, volumeIndex_);
+    std::swap(lastContacts_, contactIndex_);
+    volumeIndex_.clear();
+    contactIndex_.clear();
+    volumes_.clear();
+    contacts_.clear();
+    std::uint32_t lastAt[2] = {PairTable::kNone, PairTable::kNone};  // contacts, volumes
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int count = m->getNumContacts();
+        if (count == 0) continue;
         const btCollisionObject* oa = m->getBody0();
         const btCollisionObject* ob = m->getBody1();
-        for (int j = 0; j < m->getNumContacts(); ++j) {
+        // Most objects stand for one collider whatever the point's child index: look them up
+        // once per manifold, and per point only for compound bodies.
+        ColliderSlot* const fixedA = onlySlotOf(oa);
+        ColliderSlot* const fixedB = onlySlotOf(ob);
+        for (int j = 0; j < count; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
-            ColliderSlot* sa = slotOf(oa, p.m_index0);
-            ColliderSlot* sb = slotOf(ob, p.m_index1);
+            ColliderSlot* sa = fixedA != nullptr ? fixedA : slotOf(oa, p.m_index0);
+            ColliderSlot* sb = fixedB != nullptr ? fixedB : slotOf(ob, p.m_index1);
             if (sa == nullptr || sb == nullptr) continue;
             const bool trigger = sa->trigger || sb->trigger;
             if (trigger) {
@@ -122,42 +113,47 @@ void BulletPhysics::collectAndDeliverEvents() {
             }
             const bool swapped = sa->serial > sb->serial;
             if (swapped) std::swap(sa, sb);
-            auto& list = trigger ? volumePoints : contactPoints;
-            auto& runs = trigger ? volumeRuns_ : contactRuns_;
+            auto& touches = trigger ? volumes_ : contacts_;
             const PairKey key = pairKey(sa->serial, sb->serial);
-            if (runs.empty() || runs.back().key != key || runs.back().end != list.size())
-                runs.push_back(EventRun{key, list.size(), list.size()});
-            list.push_back(EventPoint{key, sa, sb, &p, swapped});
-            runs.back().end = list.size();
+            // A manifold's points mostly share one pair: the last one's touch is reused.
+            std::uint32_t at = 0;
+            if (lastAt[trigger] != PairTable::kNone && touches[lastAt[trigger]].key == key) {
+                at = lastAt[trigger];
+            } else {
+                at = (trigger ? volumeIndex_ : contactIndex_).insert(key, static_cast<std::uint32_t>(touches.size()));
+                if (at == touches.size()) touches.push_back(EventTouch{key, sa, sb});
+                lastAt[trigger] = at;
+            }
+            EventTouch& t = touches[at];
+            t.impulse += p.getAppliedImpulse();
+            if (p.getDistance() < t.distance) {
+                t.distance = p.getDistance();
+                t.point = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+                t.normal = swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+            }
         }
     }
-    fold(volumePoints, volumeRuns_, volumes_);
-    fold(contactPoints, contactRuns_, contacts_);
-    const std::vector<EventTouch>& volumes = volumes_;
-    const std::vector<EventTouch>& contacts = contacts_;
 
+    const auto byKey = [](const EventTouch* x, const EventTouch* y) { return x->key < y->key; };
+    std::vector<const EventTouch*> fresh;
+    for (const EventTouch& t : volumes_)
+        if (lastVolumes_.find(t.key) == PairTable::kNone) fresh.push_back(&t);
+    std::sort(fresh.begin(), fresh.end(), byKey);
     std::vector<VolumeEvent> volumeEvents;
-    std::vector<PairKey> nowVolumes;
-    nowVolumes.reserve(volumes.size());
-    for (const EventTouch& t : volumes) {
-        nowVolumes.push_back(t.key);
-        if (std::binary_search(triggerPairs_.begin(), triggerPairs_.end(), t.key)) continue;
+    for (const EventTouch* t : fresh) {
         // The trigger's object first; of two triggers, the earlier one.
-        const bool aFirst = t.a->trigger || !t.b->trigger;
-        volumeEvents.push_back(aFirst ? VolumeEvent{Ref<Collider>(t.a->collider), Ref<Collider>(t.b->collider)}
-                                      : VolumeEvent{Ref<Collider>(t.b->collider), Ref<Collider>(t.a->collider)});
+        const bool aFirst = t->a->trigger || !t->b->trigger;
+        volumeEvents.push_back(aFirst ? VolumeEvent{Ref<Collider>(t->a->collider), Ref<Collider>(t->b->collider)}
+                                      : VolumeEvent{Ref<Collider>(t->b->collider), Ref<Collider>(t->a->collider)});
     }
+    fresh.clear();
+    for (const EventTouch& t : contacts_)
+        if (lastContacts_.find(t.key) == PairTable::kNone) fresh.push_back(&t);
+    std::sort(fresh.begin(), fresh.end(), byKey);
     std::vector<ContactEvent> contactEvents;
-    std::vector<PairKey> nowContacts;
-    nowContacts.reserve(contacts.size());
-    for (const EventTouch& t : contacts) {
-        nowContacts.push_back(t.key);
-        if (std::binary_search(contactPairs_.begin(), contactPairs_.end(), t.key)) continue;
-        contactEvents.push_back(ContactEvent{Ref<Collider>(t.a->collider), Ref<Collider>(t.b->collider),
-                                             contactFor(*t.a, *t.b, t, 1.0f), contactFor(*t.b, *t.a, t, -1.0f)});
-    }
-    triggerPairs_ = std::move(nowVolumes);
-    contactPairs_ = std::move(nowContacts);
+    for (const EventTouch* t : fresh)
+        contactEvents.push_back(ContactEvent{Ref<Collider>(t->a->collider), Ref<Collider>(t->b->collider),
+                                             contactFor(*t->a, *t->b, *t, 1.0f), contactFor(*t->b, *t->a, *t, -1.0f)});
 
     // Bullet is done with this step: callbacks may now change anything.
     for (const VolumeEvent& e : volumeEvents) {

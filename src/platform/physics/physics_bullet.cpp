@@ -127,6 +127,7 @@ ObjectRecord& BulletPhysics::recordFor(SceneObject& o) {
 
 void BulletPhysics::markDirty(ObjectRecord& r) {
     r.restingWritten = false;  // its rebuilt body is written back at least once
+    r.settingsKnown = false;   // and gets its settings applied again
     if (r.dirty) return;
     r.dirty = true;
     r.dirtyIndex = dirty_.size();

@@ -39,6 +39,7 @@
 #include "core/ref.hpp"
 #include "platform/physics/broadphase_bullet.hpp"
 #include "platform/physics/layers.hpp"
+#include "platform/physics/pair_table.hpp"
 #include "platform/physics/raycast_hit.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/shape_geometry.hpp"
@@ -104,6 +105,12 @@ struct ObjectRecord {
     float mass = 0.0f, drag = -1.0f, angularDrag = -1.0f;
     bool gravity = true;
     bool massLogged = false;
+    // The body's mass, drag and angularDrag (as bits) and useGravity when the settings were
+    // last applied; while they and the built record stay the same, applying them again does
+    // nothing. Forgotten by markDirty.
+    std::array<std::uint32_t, 3> settingsSeen{};
+    bool gravitySeen = false;
+    bool settingsKnown = false;
     Vec3 pendingForce{0.0f};         // force added before a rebuild, handed to the new body
     std::set<std::string> logged;    // lines already logged about this object
     // The object's pose as last pushed to or written from Bullet.
@@ -134,21 +141,6 @@ struct ObjectRecord {
     static Quat toQuatOf(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
     bool dynamic() const { return rb != nullptr && !kinematic; }
-};
-
-// Events: one manifold point that counts for a pair of colliders (by serial; `a` has the lower).
-struct EventPoint {
-    std::pair<std::uint64_t, std::uint64_t> key;
-    ColliderSlot* a = nullptr;
-    ColliderSlot* b = nullptr;
-    const btManifoldPoint* point = nullptr;
-    bool swapped = false;  // the manifold's body 0 is `b`
-};
-
-// Events: consecutive points of one pair (one manifold's, mostly), [begin, end) in the point list.
-struct EventRun {
-    std::pair<std::uint64_t, std::uint64_t> key;
-    std::size_t begin = 0, end = 0;
 };
 
 // Events: one pair as found in the manifolds, its impulses summed and its nearest point.
@@ -206,6 +198,8 @@ public:
     // -- settings --
     Vec3 gravity() const { return gravity_; }
     void setGravity(const Vec3& g);
+    int solverIterations() const { return dynamics_->getSolverInfo().m_numIterations; }
+    void setSolverIterations(int n) { dynamics_->getSolverInfo().m_numIterations = n; }
     void ignoreLayers(int a, int b, bool ignore);
     bool layersIgnored(int a, int b) const { return (layerIgnore_[a] >> b) & 1u; }
     void ignorePair(const Collider& a, const Collider& b, bool ignore);
@@ -255,7 +249,11 @@ private:
     // step and are not dropped when a body is removed; left alone they would name freed memory.
     void orphanManifolds(const btCollisionObject* o);
     ShapeKey keyOf(ColliderSlot& s, const Vec3& scale) const;
+    // keyOf(s, scale) == s.key, compared field by field without building the key.
+    bool keyMatches(ColliderSlot& s, const Vec3& scale) const;
     void applyBodySettings(ObjectRecord& r, bool force);
+    // applyBodySettings(r, false) unless the body's fields are those last applied to the record.
+    void applySettingsIfChanged(ObjectRecord& r);
     btTransform standaloneTransform(const ColliderSlot& s, const ObjectRecord& r) const;
     btTransform bodyTransform(const ObjectRecord& r) const;
     void placeRecord(ObjectRecord& r);
@@ -268,8 +266,6 @@ private:
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
     static PairKey pairKey(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
     void collectAndDeliverEvents();
-    // Folds the points into one touch per pair, in pair order (the runs are sorted here).
-    static void fold(const std::vector<EventPoint>& points, std::vector<EventRun>& runs, std::vector<EventTouch>& out);
     static std::uint64_t handleKey(const Collider& c);
 
     World& world_;
@@ -289,6 +285,7 @@ private:
     std::vector<ObjectRecord*> dirty_;       // null where a dirty record was dropped
     std::vector<ObjectRecord*> rebuilding_;  // the batch rebuildDirty is working through
     std::vector<std::pair<int, ObjectRecord*>> writeBack_;  // writeBackBodies' list
+    std::vector<std::pair<ObjectRecord*, bool>> syncPending_;  // syncTransforms' moved or rebuilt records
     std::uint64_t nextSerial_ = 1;
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
@@ -297,12 +294,11 @@ private:
 
     // A collider leaving keeps its pairs here until the next step replaces them: serials are
     // never reused, so no later pair can match them (and leaving stays constant time).
-    std::vector<PairKey> triggerPairs_;  // by slot serial, sorted: pairs overlapping after the last step
-    std::vector<PairKey> contactPairs_;  // by slot serial, sorted: pairs touching after the last step
-    // Scratch for collectAndDeliverEvents, kept between steps to spare the allocations.
-    std::vector<EventPoint> volumePoints_, contactPoints_;
-    std::vector<EventRun> volumeRuns_, contactRuns_;
-    std::vector<EventTouch> volumes_, contacts_;
+    // The pairs (by slot serial) overlapping and touching: this step's, each naming its touch
+    // in volumes_ / contacts_, and the last step's. Kept between steps to spare the allocations.
+    PairTable volumeIndex_, contactIndex_;
+    PairTable lastVolumes_, lastContacts_;
+    std::vector<EventTouch> volumes_, contacts_;  // in the order the manifolds first name them
 };
 
 // Bullet <-> GLM.

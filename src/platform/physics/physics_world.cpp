@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/object.hpp"
 #include "core/reflection.hpp"
@@ -62,6 +63,18 @@ void PhysicsWorld::setGravity(const Vec3& g) {
         return;
     }
     backend_->setGravity(g);
+}
+
+int PhysicsWorld::solverIterations() const { return backend_->solverIterations(); }
+
+void PhysicsWorld::setSolverIterations(int iterations) {
+    if (iterations < 1 || iterations > kMaxSolverIterations) {
+        backend_->world().log().write("physics: solver iterations " + std::to_string(iterations) +
+                                      " refused (1 to " + std::to_string(kMaxSolverIterations) + "); kept " +
+                                      std::to_string(backend_->solverIterations()));
+        return;
+    }
+    backend_->setSolverIterations(iterations);
 }
 
 void PhysicsWorld::ignoreLayerCollision(int layerA, int layerB, bool ignore) {

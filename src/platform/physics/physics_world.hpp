@@ -61,6 +61,13 @@ public:
     Vec3 gravity() const;
     // Non-finite values log a line and keep the old gravity.
     void setGravity(const Vec3& g);
+    // Passes of the contact solver per step, kDefaultSolverIterations unless changed: fewer are
+    // cheaper, more settle stacks and piles more firmly. Values outside 1..kMaxSolverIterations
+    // log a line and keep the old count.
+    static constexpr int kDefaultSolverIterations = 10;
+    static constexpr int kMaxSolverIterations = 100;
+    int solverIterations() const;
+    void setSolverIterations(int iterations);
     // Stops (or restores) contacts and volume entries between two layers; outside 0..31 logs.
     void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);
     // True when contacts between the two layers are off (false for layers outside 0..31).

@@ -60,10 +60,13 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
         ColliderSlot* s = liveSlot(r.m_collisionObject, childOf(r.m_collisionObject, r.m_localShapeInfo));
         if (s == nullptr) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
-        auto [it, fresh] = hits.try_emplace(s->serial, Hit{s, r.m_hitFraction, btVector3(0, 1, 0)});
-        if (fresh || r.m_hitFraction < it->second.fraction) {
-            it->second.fraction = r.m_hitFraction;
-            it->second.normal = worldNormal(r.m_collisionObject, r.m_hitNormalLocal, inWorld);
+        // A ray meets a handful of colliders: a list beats a map.
+        auto it = std::find_if(hits.begin(), hits.end(), [s](const Hit& h) { return h.slot == s; });
+        if (it == hits.end()) {
+            hits.push_back(Hit{s, r.m_hitFraction, worldNormal(r.m_collisionObject, r.m_hitNormalLocal, inWorld)});
+        } else if (r.m_hitFraction < it->fraction) {
+            it->fraction = r.m_hitFraction;
+            it->normal = worldNormal(r.m_collisionObject, r.m_hitNormalLocal, inWorld);
         }
         return m_closestHitFraction;  // keep looking
     }
@@ -74,7 +77,7 @@ struct AllRays final : btCollisionWorld::RayResultCallback {
     };
     LayerMask mask;
     QueryTriggers triggers;
-    std::map<std::uint64_t, Hit> hits;  // by slot serial
+    std::vector<Hit> hits;  // one per collider, in the order met
 };
 
 // The nearest hit of a swept sphere, skipping what it overlaps at the start.
@@ -194,13 +197,16 @@ std::vector<RaycastHit> BulletPhysics::raycastAll(const Vec3& origin, const Vec3
     const btVector3 to = toBt(origin + dir * maxDistance);
     AllRays cb(mask, triggers);
     dynamics_->rayTest(from, to, cb);
-    std::vector<std::pair<const AllRays::Hit*, std::uint64_t>> order;
-    for (const auto& [serial, hit] : cb.hits) order.emplace_back(&hit, serial);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a.first->fraction < b.first->fraction; });
+    // Nearest first; equally near ones in activation order.
+    std::vector<const AllRays::Hit*> order;
+    order.reserve(cb.hits.size());
+    for (const AllRays::Hit& hit : cb.hits) order.push_back(&hit);
+    std::sort(order.begin(), order.end(), [](const AllRays::Hit* a, const AllRays::Hit* b) {
+        return a->fraction != b->fraction ? a->fraction < b->fraction : a->slot->serial < b->slot->serial;
+    });
     std::vector<RaycastHit> out;
     out.reserve(order.size());
-    for (const auto& [hit, serial] : order)
+    for (const AllRays::Hit* hit : order)
         out.push_back(makeHit(*hit->slot, from.lerp(to, hit->fraction), toBt(facing(hit->normal, dir)),
                               hit->fraction * maxDistance));
     return out;

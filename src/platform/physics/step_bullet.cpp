@@ -25,9 +25,54 @@ int depthOf(const SceneObject& o) {
     return d;
 }
 
+std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
+
 }  // namespace
 
 // ---- syncing and stepping ----
+
+// The same fields in the same places as keyOf (build_bullet.cpp) writes them, read in place:
+// every collider is checked every step, and most never change.
+bool BulletPhysics::keyMatches(ColliderSlot& s, const Vec3& scale) const {
+    using Form = ColliderSlot::Form;
+    if (s.form == Form::Unknown) return keyOf(s, scale) == s.key;
+    const Collider& c = *s.collider;
+    const auto& bits = s.key.bits;
+    std::size_t n = 0;
+    bool same = true;
+    auto is = [&](float f) { same = same && bits[n++] == bitsOf(f); };
+    auto isVec = [&](const Vec3& v) { is(v.x), is(v.y), is(v.z); };
+    isVec(scale);
+    const void* mesh = nullptr;
+    switch (s.form) {
+        case Form::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            isVec(box.center);
+            isVec(box.size);
+            break;
+        }
+        case Form::Sphere: {
+            const auto& sphere = static_cast<const SphereCollider&>(c);
+            isVec(sphere.center);
+            is(sphere.radius);
+            break;
+        }
+        case Form::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            isVec(cap.center);
+            is(cap.radius);
+            is(cap.height);
+            same = same && bits[n++] == static_cast<std::uint32_t>(cap.direction);
+            break;
+        }
+        case Form::Mesh: mesh = static_cast<const MeshCollider&>(c).mesh.data(); break;
+        case Form::Unknown:
+        case Form::Other: break;
+    }
+    // keyOf leaves the rest of the bits at 0.
+    for (; same && n < bits.size(); ++n) same = bits[n] == 0;
+    return same && s.key.mesh == mesh && s.key.trigger == c.isTrigger;
+}
 
 void BulletPhysics::placeRecord(ObjectRecord& r) {
     r.restingWritten = false;
@@ -48,21 +93,43 @@ void BulletPhysics::placeRecord(ObjectRecord& r) {
     dynamics_->updateSingleAabb(r.rb.get());
 }
 
+void BulletPhysics::applySettingsIfChanged(ObjectRecord& r) {
+    const RigidBody& b = *r.body;
+    const std::array<std::uint32_t, 3> seen{bitsOf(b.mass), bitsOf(b.drag), bitsOf(b.angularDrag)};
+    if (r.settingsKnown && seen == r.settingsSeen && b.useGravity == r.gravitySeen) return;
+    applyBodySettings(r, false);
+    r.settingsSeen = seen;
+    r.gravitySeen = b.useGravity;
+    r.settingsKnown = true;
+}
+
 void BulletPhysics::syncTransforms() {
     compactRecords();
     flush();
-    // Changed shapes, trigger flags and kinematic flags rebuild the record.
+    // One pass over the records: changed shapes, trigger flags and kinematic flags mark the
+    // record for a rebuild; the others get their body settings and are listed when they moved.
+    // Rebuilds all happen before any record is placed, and records are placed in their order,
+    // as two separate passes would do (a body's settings touch that body alone, so applying
+    // them before the rebuilds of others changes nothing).
+    auto& pending = syncPending_;
+    pending.clear();
     for (auto& r : records_) {
         if (!r) continue;
-        const Vec3 scale = r->object->transform().lossyScale();
+        const Transform& t = r->object->transform();
+        const Vec3 scale = t.lossyScale();
         bool changed = r->body != nullptr && r->body->isKinematic != r->kinematic;
-        for (auto& s : r->slots) changed = changed || keyOf(*s, scale) != s->key;
-        if (changed) markDirty(*r);
+        for (auto& s : r->slots) changed = changed || !keyMatches(*s, scale);
+        if (changed) {
+            markDirty(*r);
+            pending.emplace_back(r.get(), true);
+            continue;
+        }
+        if (r->rb) applySettingsIfChanged(*r);
+        if (t.position() != r->position || t.rotation() != r->rotation) pending.emplace_back(r.get(), false);
     }
     flush();
-    for (auto& r : records_) {
-        if (!r) continue;
-        if (r->rb) applyBodySettings(*r, false);
+    for (auto [r, rebuilt] : pending) {
+        if (rebuilt && r->rb) applySettingsIfChanged(*r);
         const Transform& t = r->object->transform();
         const Vec3 p = t.position();
         const Quat q = t.rotation();

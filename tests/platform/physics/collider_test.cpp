@@ -2,6 +2,8 @@
 // simulation, scaling, and colliders without a size.
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "physics_test_util.hpp"
 
@@ -234,6 +236,81 @@ TEST_F(PhysicsTest, FixingASizeAtRunTimeBringsTheColliderIn) {
     hit = physics.raycast({0, 5, 0}, {0, -1, 0});
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 3.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, EveryShapeFieldChangedAtRunTimeRebuildsTheCollider) {
+    // A ray straight down onto each shape finds its top; changing any one field moves the top
+    // (or takes the shape out of the ray's way) once a step has run.
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject&)> make;
+        std::function<void(SceneObject&)> change;
+        float topBefore, topAfter;  // NaN: the ray finds nothing
+    };
+    const float none = std::nanf("");
+    const std::vector<Case> cases{
+        {"box size", [](SceneObject& o) { o.addComponent<BoxCollider>()->size = {2, 2, 2}; },
+         [](SceneObject& o) { o.getComponent<BoxCollider>()->size = {2, 4, 2}; }, 1.0f, 2.0f},
+        {"box center", [](SceneObject& o) { o.addComponent<BoxCollider>()->size = {2, 2, 2}; },
+         [](SceneObject& o) { o.getComponent<BoxCollider>()->center = {0, 0.5f, 0}; }, 1.0f, 1.5f},
+        {"box turned into a trigger", [](SceneObject& o) { o.addComponent<BoxCollider>()->size = {2, 2, 2}; },
+         [](SceneObject& o) { o.getComponent<BoxCollider>()->isTrigger = true; }, 1.0f, none},
+        {"sphere radius", [](SceneObject& o) { o.addComponent<SphereCollider>()->radius = 1; },
+         [](SceneObject& o) { o.getComponent<SphereCollider>()->radius = 1.5f; }, 1.0f, 1.5f},
+        {"sphere center", [](SceneObject& o) { o.addComponent<SphereCollider>()->radius = 1; },
+         [](SceneObject& o) { o.getComponent<SphereCollider>()->center = {0, -0.5f, 0}; }, 1.0f, 0.5f},
+        {"capsule height",
+         [](SceneObject& o) {
+             auto* c = o.addComponent<CapsuleCollider>();
+             c->radius = 0.5f;
+             c->height = 2;
+         },
+         [](SceneObject& o) { o.getComponent<CapsuleCollider>()->height = 3; }, 1.0f, 1.5f},
+        {"capsule radius",
+         [](SceneObject& o) {
+             auto* c = o.addComponent<CapsuleCollider>();
+             c->radius = 0.5f;
+             c->height = 2;
+         },
+         [](SceneObject& o) { o.getComponent<CapsuleCollider>()->radius = 0.25f; }, 1.0f, 1.0f},
+        {"capsule direction",
+         [](SceneObject& o) {
+             auto* c = o.addComponent<CapsuleCollider>();
+             c->radius = 0.5f;
+             c->height = 2;
+         },
+         [](SceneObject& o) { o.getComponent<CapsuleCollider>()->direction = 0; }, 1.0f, 0.5f},
+        {"capsule center",
+         [](SceneObject& o) {
+             auto* c = o.addComponent<CapsuleCollider>();
+             c->radius = 0.5f;
+             c->height = 2;
+         },
+         [](SceneObject& o) { o.getComponent<CapsuleCollider>()->center = {0, 1, 0}; }, 1.0f, 2.0f},
+        {"object scale", [](SceneObject& o) { o.addComponent<BoxCollider>()->size = {2, 2, 2}; },
+         [](SceneObject& o) { o.transform().setLocalScale({1, 3, 1}); }, 1.0f, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SceneObject* o = object(c.what, {0, 0, 0});
+        c.make(*o);
+        steps(1);
+        auto top = [&]() {
+            const auto hit = physics.raycast({0, 5, 0}, {0, -1, 0}, PhysicsWorld::kInfinity, kAllLayers,
+                                             QueryTriggers::Ignore);
+            return hit ? hit->point.y : none;
+        };
+        const float before = top();
+        EXPECT_NEAR(before, c.topBefore, 1e-3f) << c.what;
+        c.change(*o);
+        steps(1);
+        const float after = top();
+        if (std::isnan(c.topAfter))
+            EXPECT_TRUE(std::isnan(after)) << c.what << ": the ray still finds a top at " << after;
+        else
+            EXPECT_NEAR(after, c.topAfter, 5e-3f) << c.what;
+        world.destroy(o);
+        steps(1);
+    }
 }
 
 TEST_F(PhysicsTest, ACapsuleDirectionOutOfRangeLogsAndRunsAlongY) {

@@ -129,6 +129,13 @@ TEST_F(PhysicsTest, TheSettingsSectionIsCheckedAndSetsTheMatrix) {
         {R"({"ignoreLayerCollisions": [[8, 9], [-1, 2]]})", "ignoreLayerCollisions/1: expected a pair of layers"},
         {R"({"ignoreLayerCollisions": [[22]]})", "ignoreLayerCollisions/0: expected a pair of layers"},
         {R"({"ignoreLayerCollisions": [[22, 2.5]]})", "ignoreLayerCollisions/0: expected a pair of layers"},
+        {R"({"solverIterations": 6, "ignoreLayerCollisions": []})", ""},
+        {R"({"solverIterations": 1})", ""},
+        {R"({"solverIterations": 100})", ""},
+        {R"({"solverIterations": 0})", "solverIterations: expected a whole number of solver passes from 1 to 100"},
+        {R"({"solverIterations": 101})", "solverIterations: expected a whole number"},
+        {R"({"solverIterations": 6.5})", "solverIterations: expected a whole number"},
+        {R"({"solverIterations": "6"})", "solverIterations: expected a whole number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -148,6 +155,28 @@ TEST_F(PhysicsTest, TheSettingsSectionIsCheckedAndSetsTheMatrix) {
     EXPECT_FALSE(physics.layerCollisionIgnored(22, 8));
     EXPECT_FALSE(physics.layerCollisionIgnored(3, 3));
     EXPECT_EQ(logLines("not both in 0..31"), 0) << "a pair the check refuses is left out";
+
+    EXPECT_EQ(physics.solverIterations(), PhysicsWorld::kDefaultSolverIterations);
+    applyPhysicsSettings(physics, nlohmann::json::parse(R"({"solverIterations": 6})"));
+    EXPECT_EQ(physics.solverIterations(), 6);
+    applyPhysicsSettings(physics, nlohmann::json::parse(R"({"solverIterations": 0})"));
+    EXPECT_EQ(physics.solverIterations(), 6) << "a count the check refuses is left out";
+}
+
+TEST_F(PhysicsTest, SolverIterationsOutOfRangeAreRefusedAndFewerStillStackABox) {
+    for (int bad : {0, -3, PhysicsWorld::kMaxSolverIterations + 1}) {
+        physics.setSolverIterations(bad);
+        EXPECT_EQ(physics.solverIterations(), PhysicsWorld::kDefaultSolverIterations) << bad;
+    }
+    EXPECT_EQ(logLines("solver iterations"), 3);
+    // A crate dropped on the ground comes to rest on it with a few passes as with many.
+    physics.setSolverIterations(4);
+    ground();
+    SceneObject* crate = object("Crate", {0, 2, 0});
+    crate->addComponent<BoxCollider>()->size = {1, 1, 1};
+    crate->addComponent<RigidBody>();
+    steps(150);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f);
 }
 
 }  // namespace

@@ -67,6 +67,21 @@ TEST_F(PhysicsTest, DragDecaysVelocityExponentially) {
     EXPECT_NEAR(body(b).velocity().z, 10.0f * std::exp(-2.0f * 50 * Time::kFixedStep), 1e-3f);
 }
 
+TEST_F(PhysicsTest, BodySettingsChangedAndChangedBackAroundARebuildEndAsTheFieldsSay) {
+    // Drag set, the body rebuilt with it (a collider added, then a query builds it), and the
+    // drag put back before the next step: the body must run without drag, as the field says.
+    SceneObject* b = ball("Ball", {0, 0, 0});
+    body(b).useGravity = false;
+    steps(1);
+    body(b).drag = 5.0f;
+    b->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    (void)physics.raycast({0, 5, 0}, {0, -1, 0});
+    body(b).drag = 0.0f;
+    body(b).setVelocity({0, 0, 10});
+    steps(20);
+    EXPECT_NEAR(body(b).velocity().z, 10.0f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, ExplosionPushesBodiesAwayAndUpFallingOffWithDistance) {
     const Vec3 blast{0, 0, 0};
     const float force = 100, radius = 10, upwards = 3;
