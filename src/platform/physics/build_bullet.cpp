@@ -2,7 +2,6 @@
 // dirty records.
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "core/object.hpp"
@@ -21,8 +20,6 @@ namespace {
 
 // Bullet's damping factor (fraction of velocity lost per second) for a drag rate.
 btScalar dampingFor(float drag) { return btScalar(1.0f - std::exp(-std::max(drag, 0.0f))); }
-
-std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
 
 }  // namespace
 
@@ -56,34 +53,7 @@ ShapeKey BulletPhysics::keyOf(ColliderSlot& s, const Vec3& scale) const {
     }
     ShapeKey k;
     std::size_t n = 0;
-    auto put = [&](float f) { k.bits[n++] = bitsOf(f); };
-    auto putVec = [&](const Vec3& v) { put(v.x), put(v.y), put(v.z); };
-    putVec(scale);
-    switch (s.form) {
-        case Form::Box: {
-            const auto& box = static_cast<const BoxCollider&>(c);
-            putVec(box.center);
-            putVec(box.size);
-            break;
-        }
-        case Form::Sphere: {
-            const auto& sphere = static_cast<const SphereCollider&>(c);
-            putVec(sphere.center);
-            put(sphere.radius);
-            break;
-        }
-        case Form::Capsule: {
-            const auto& cap = static_cast<const CapsuleCollider&>(c);
-            putVec(cap.center);
-            put(cap.radius);
-            put(cap.height);
-            k.bits[n++] = static_cast<std::uint32_t>(cap.direction);
-            break;
-        }
-        case Form::Mesh: k.mesh = static_cast<const MeshCollider&>(c).mesh.data(); break;
-        case Form::Unknown:
-        case Form::Other: break;
-    }
+    k.mesh = shapeFields(s, scale, [&](std::uint32_t bits) { k.bits[n++] = bits; });
     k.trigger = c.isTrigger;
     return k;
 }

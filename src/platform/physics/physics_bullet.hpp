@@ -26,6 +26,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -37,12 +38,16 @@
 
 #include "core/math.hpp"
 #include "core/ref.hpp"
+#include "platform/physics/box_collider.hpp"
 #include "platform/physics/broadphase_bullet.hpp"
+#include "platform/physics/capsule_collider.hpp"
 #include "platform/physics/layers.hpp"
+#include "platform/physics/mesh_collider.hpp"
 #include "platform/physics/pair_table.hpp"
 #include "platform/physics/raycast_hit.hpp"
 #include "platform/physics/rigid_body.hpp"
 #include "platform/physics/shape_geometry.hpp"
+#include "platform/physics/sphere_collider.hpp"
 
 namespace rf {
 class World;
@@ -85,6 +90,45 @@ struct ColliderSlot {
     std::unique_ptr<btCollisionObject> own;  // standalone object; empty inside the body compound
     int child = -1;                          // index in the body compound
 };
+
+// Hands `put` each number a collider's shape is built from, in the order a ShapeKey keeps
+// them: the object's lossy scale, then the fields of the slot's form (floats as their bits).
+// Returns the mesh the shape uses, or nullptr. keyOf writes these into a key; keyMatches
+// compares them with the built key in place.
+template <class Put>
+const void* shapeFields(const ColliderSlot& s, const Vec3& scale, Put&& put) {
+    using Form = ColliderSlot::Form;
+    const auto f = [&](float v) { put(std::bit_cast<std::uint32_t>(v)); };
+    const auto vec = [&](const Vec3& v) { f(v.x), f(v.y), f(v.z); };
+    vec(scale);
+    const Collider& c = *s.collider;
+    switch (s.form) {
+        case Form::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            vec(box.center);
+            vec(box.size);
+            return nullptr;
+        }
+        case Form::Sphere: {
+            const auto& sphere = static_cast<const SphereCollider&>(c);
+            vec(sphere.center);
+            f(sphere.radius);
+            return nullptr;
+        }
+        case Form::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            vec(cap.center);
+            f(cap.radius);
+            f(cap.height);
+            put(static_cast<std::uint32_t>(cap.direction));
+            return nullptr;
+        }
+        case Form::Mesh: return static_cast<const MeshCollider&>(c).mesh.data();
+        case Form::Unknown:
+        case Form::Other: return nullptr;
+    }
+    return nullptr;
+}
 
 // One object with colliders or a body.
 struct ObjectRecord {

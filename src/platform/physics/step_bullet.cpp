@@ -31,47 +31,18 @@ std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
 
 // ---- syncing and stepping ----
 
-// The same fields in the same places as keyOf (build_bullet.cpp) writes them, read in place:
-// every collider is checked every step, and most never change.
+// The fields keyOf writes (shapeFields), compared with the built key in place: every collider
+// is checked every step, and most never change.
 bool BulletPhysics::keyMatches(ColliderSlot& s, const Vec3& scale) const {
     using Form = ColliderSlot::Form;
     if (s.form == Form::Unknown) return keyOf(s, scale) == s.key;
-    const Collider& c = *s.collider;
     const auto& bits = s.key.bits;
     std::size_t n = 0;
     bool same = true;
-    auto is = [&](float f) { same = same && bits[n++] == bitsOf(f); };
-    auto isVec = [&](const Vec3& v) { is(v.x), is(v.y), is(v.z); };
-    isVec(scale);
-    const void* mesh = nullptr;
-    switch (s.form) {
-        case Form::Box: {
-            const auto& box = static_cast<const BoxCollider&>(c);
-            isVec(box.center);
-            isVec(box.size);
-            break;
-        }
-        case Form::Sphere: {
-            const auto& sphere = static_cast<const SphereCollider&>(c);
-            isVec(sphere.center);
-            is(sphere.radius);
-            break;
-        }
-        case Form::Capsule: {
-            const auto& cap = static_cast<const CapsuleCollider&>(c);
-            isVec(cap.center);
-            is(cap.radius);
-            is(cap.height);
-            same = same && bits[n++] == static_cast<std::uint32_t>(cap.direction);
-            break;
-        }
-        case Form::Mesh: mesh = static_cast<const MeshCollider&>(c).mesh.data(); break;
-        case Form::Unknown:
-        case Form::Other: break;
-    }
+    const void* mesh = shapeFields(s, scale, [&](std::uint32_t b) { same = same && bits[n++] == b; });
     // keyOf leaves the rest of the bits at 0.
     for (; same && n < bits.size(); ++n) same = bits[n] == 0;
-    return same && s.key.mesh == mesh && s.key.trigger == c.isTrigger;
+    return same && s.key.mesh == mesh && s.key.trigger == s.collider->isTrigger;
 }
 
 void BulletPhysics::placeRecord(ObjectRecord& r) {
