@@ -62,15 +62,15 @@ const ContentDir& content() {
     return dir;
 }
 
-void BM_ContentScale(benchmark::State& state) {
-    rf::registerPhysicsTypes(rf::TypeRegistry::global());
-    const std::string scene = "Scale" + std::to_string(state.range(0));
+// One run: a fresh World (with physics when asked) loads `scene`, takes `steps` fixed steps,
+// switches to the empty scene and steps once more.
+void loadStepUnload(benchmark::State& state, const std::string& scene, bool physics, int steps) {
     const std::string dir = content().root.string();  // written before the clock starts
     for (auto _ : state) {
         rf::WorldOptions options;
         options.contentDir = dir;
         rf::World world(options);
-        rf::installPhysics(world);
+        if (physics) rf::installPhysics(world);
         std::vector<std::string> errors;
         auto desc = world.content().parseScene(scene, errors);
         if (!desc) {
@@ -78,12 +78,17 @@ void BM_ContentScale(benchmark::State& state) {
             return;
         }
         world.switchToScene(*desc);
-        for (int i = 0; i < 3; ++i) world.step(rf::Time::kFixedStep);
+        for (int i = 0; i < steps; ++i) world.step(rf::Time::kFixedStep);
         auto empty = world.content().parseScene("Empty", errors);
         world.switchToScene(*empty);
         world.step(rf::Time::kFixedStep);
         benchmark::DoNotOptimize(world.roots().size());
     }
+}
+
+void BM_ContentScale(benchmark::State& state) {
+    rf::registerPhysicsTypes(rf::TypeRegistry::global());
+    loadStepUnload(state, "Scale" + std::to_string(state.range(0)), true, 3);
 }
 BENCHMARK(BM_ContentScale)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -95,23 +100,7 @@ struct BenchLink : rf::Component {
 
 void BM_ContentRefs(benchmark::State& state) {
     if (rf::TypeRegistry::global().find("BenchLink") == nullptr) rf::TypeRegistry::global().add<BenchLink>("BenchLink");
-    const std::string scene = "Refs" + std::to_string(state.range(0));
-    const std::string dir = content().root.string();
-    for (auto _ : state) {
-        rf::WorldOptions options;
-        options.contentDir = dir;
-        rf::World world(options);
-        std::vector<std::string> errors;
-        auto desc = world.content().parseScene(scene, errors);
-        if (!desc) {
-            state.SkipWithError(errors.empty() ? "scene did not parse" : errors[0].c_str());
-            return;
-        }
-        world.switchToScene(*desc);
-        auto empty = world.content().parseScene("Empty", errors);
-        world.switchToScene(*empty);
-        benchmark::DoNotOptimize(world.roots().size());
-    }
+    loadStepUnload(state, "Refs" + std::to_string(state.range(0)), false, 0);
 }
 BENCHMARK(BM_ContentRefs)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
