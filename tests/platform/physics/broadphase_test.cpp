@@ -66,7 +66,9 @@ std::vector<std::pair<int, std::set<int>>> pairGroups(btBroadphaseInterface& bp)
     return groups;
 }
 
-struct Collect final : btBroadphaseAabbCallback {
+// The ids of every proxy a box or ray query hands over.
+template <class Callback>
+struct Collect final : Callback {
     std::set<int> ids;
     bool process(const btBroadphaseProxy* p) override {
         ids.insert(p->m_uniqueId);
@@ -75,21 +77,13 @@ struct Collect final : btBroadphaseAabbCallback {
 };
 
 std::set<int> overlapping(btBroadphaseInterface& bp, const btVector3& lo, const btVector3& hi) {
-    Collect c;
+    Collect<btBroadphaseAabbCallback> c;
     bp.aabbTest(lo, hi, c);
     return c.ids;
 }
 
-struct RayCollect final : btBroadphaseRayCallback {
-    std::set<int> ids;
-    bool process(const btBroadphaseProxy* p) override {
-        ids.insert(p->m_uniqueId);
-        return true;
-    }
-};
-
 std::set<int> alongRay(btBroadphaseInterface& bp, const btVector3& from, const btVector3& to) {
-    RayCollect c;
+    Collect<btBroadphaseRayCallback> c;
     const btVector3 d = (to - from).normalized();
     for (int i = 0; i < 3; ++i) c.m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
     c.m_signs[0] = c.m_rayDirectionInverse[0] < 0;

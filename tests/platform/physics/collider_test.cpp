@@ -248,6 +248,11 @@ TEST_F(PhysicsTest, EveryShapeFieldChangedAtRunTimeRebuildsTheCollider) {
         float topBefore, topAfter;  // NaN: the ray finds nothing
     };
     const float none = std::nanf("");
+    const auto capsule = [](SceneObject& o) {
+        auto* c = o.addComponent<CapsuleCollider>();
+        c->radius = 0.5f;
+        c->height = 2;
+    };
     const std::vector<Case> cases{
         {"box size", [](SceneObject& o) { o.addComponent<BoxCollider>()->size = {2, 2, 2}; },
          [](SceneObject& o) { o.getComponent<BoxCollider>()->size = {2, 4, 2}; }, 1.0f, 2.0f},
@@ -259,33 +264,13 @@ TEST_F(PhysicsTest, EveryShapeFieldChangedAtRunTimeRebuildsTheCollider) {
          [](SceneObject& o) { o.getComponent<SphereCollider>()->radius = 1.5f; }, 1.0f, 1.5f},
         {"sphere center", [](SceneObject& o) { o.addComponent<SphereCollider>()->radius = 1; },
          [](SceneObject& o) { o.getComponent<SphereCollider>()->center = {0, -0.5f, 0}; }, 1.0f, 0.5f},
-        {"capsule height",
-         [](SceneObject& o) {
-             auto* c = o.addComponent<CapsuleCollider>();
-             c->radius = 0.5f;
-             c->height = 2;
-         },
+        {"capsule height", capsule,
          [](SceneObject& o) { o.getComponent<CapsuleCollider>()->height = 3; }, 1.0f, 1.5f},
-        {"capsule radius",
-         [](SceneObject& o) {
-             auto* c = o.addComponent<CapsuleCollider>();
-             c->radius = 0.5f;
-             c->height = 2;
-         },
+        {"capsule radius", capsule,
          [](SceneObject& o) { o.getComponent<CapsuleCollider>()->radius = 0.25f; }, 1.0f, 1.0f},
-        {"capsule direction",
-         [](SceneObject& o) {
-             auto* c = o.addComponent<CapsuleCollider>();
-             c->radius = 0.5f;
-             c->height = 2;
-         },
+        {"capsule direction", capsule,
          [](SceneObject& o) { o.getComponent<CapsuleCollider>()->direction = 0; }, 1.0f, 0.5f},
-        {"capsule center",
-         [](SceneObject& o) {
-             auto* c = o.addComponent<CapsuleCollider>();
-             c->radius = 0.5f;
-             c->height = 2;
-         },
+        {"capsule center", capsule,
          [](SceneObject& o) { o.getComponent<CapsuleCollider>()->center = {0, 1, 0}; }, 1.0f, 2.0f},
         {"object scale", [](SceneObject& o) { o.addComponent<BoxCollider>()->size = {2, 2, 2}; },
          [](SceneObject& o) { o.transform().setLocalScale({1, 3, 1}); }, 1.0f, 3.0f},
