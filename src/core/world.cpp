@@ -206,10 +206,7 @@ void World::runHookList(std::vector<Component*>& list, std::uint8_t, void (Compo
     }
 }
 
-void World::pushBeginReady(Component& c) {
-    beginHeap_.emplace_back(c.beginSeq_, &c);
-    std::push_heap(beginHeap_.begin(), beginHeap_.end(), std::greater<>{});
-}
+void World::pushBeginReady(Component& c) { beginLive_.push(c.beginSeq_, &c); }
 
 void World::runBeginPhase() {
     // Nothing in the queue went live since the last pass.
@@ -222,11 +219,10 @@ void World::runBeginPhase() {
     bool started = false;
     std::uint64_t turn = 0;  // the place last begun
     std::vector<std::pair<std::uint64_t, Component*>> nextPass;
-    while (!beginHeap_.empty() && beginHeap_.front().first < passEnd) {
-        std::pop_heap(beginHeap_.begin(), beginHeap_.end(), std::greater<>{});
-        const std::uint64_t seq = beginHeap_.back().first;
-        Component* c = beginHeap_.back().second;
-        beginHeap_.pop_back();
+    while (!beginLive_.empty() && beginLive_.top().first < passEnd) {
+        const std::uint64_t seq = beginLive_.top().first;
+        Component* c = beginLive_.top().second;
+        beginLive_.pop();
         if (!c->inBeginQueue_ || c->beginSeq_ != seq) continue;  // begun already
         if (c->destroyPending_) {
             c->inBeginQueue_ = false;
@@ -243,10 +239,7 @@ void World::runBeginPhase() {
         c->begun_ = true;
         guard(c, "OnBegin", [c] { c->OnBegin(); });
     }
-    for (const auto& e : nextPass) {
-        beginHeap_.push_back(e);
-        std::push_heap(beginHeap_.begin(), beginHeap_.end(), std::greater<>{});
-    }
+    for (const auto& [seq, c] : nextPass) beginLive_.push(seq, c);
     if (!nextPass.empty()) beginReady_ = true;
 }
 
@@ -346,8 +339,7 @@ void World::sweepDestroyed() {
         std::erase_if(physicsList_, gone);
         std::erase_if(lateList_, gone);
         std::erase_if(guiList_, gone);
-        if (std::erase_if(beginHeap_, [](const auto& e) { return e.second->destroyPending_; }) > 0)
-            std::make_heap(beginHeap_.begin(), beginHeap_.end(), std::greater<>{});
+        beginLive_.eraseIf([](const auto& e) { return e.second->destroyPending_; });
 
         ++layoutVersion_;
         for (Component* c : comps) {

@@ -26,6 +26,7 @@
 #include "core/delayed_call.hpp"
 #include "core/log.hpp"
 #include "core/object.hpp"
+#include "core/place_queue.hpp"
 #include "core/prefs_store.hpp"
 #include "core/random.hpp"
 #include "core/ref.hpp"
@@ -223,11 +224,11 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> tickList_, physicsList_, lateList_, guiList_;
     // The begin queue: every component waiting for OnBegin has inBeginQueue_ and its place
-    // (beginSeq_, in attach order). Those that went live while waiting are in beginReady_'s
-    // heap (smallest place on top; an entry may be stale), so a begin pass visits them, in
-    // queue order, and never the many that wait on inactive objects.
+    // (beginSeq_, in attach order). Those that went live while waiting are in beginLive_
+    // (an entry may be stale), so a begin pass visits them, in queue order, and never the
+    // many that wait on inactive objects.
     std::uint64_t nextBeginSeq_ = 0;
-    std::vector<std::pair<std::uint64_t, Component*>> beginHeap_;
+    PlaceQueue<Component*> beginLive_;
     bool beginReady_ = false;  // a queued component went live since the last begin pass
     void pushBeginReady(Component& c);
     std::uint64_t layoutVersion_ = 0;
