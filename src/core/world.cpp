@@ -5,6 +5,7 @@
 #include "core/fault.hpp"
 #include "core/instantiate.hpp"
 #include "core/method_call.hpp"
+#include "core/pointer_places.hpp"
 #include "core/reflection.hpp"
 #include "core/statics.hpp"
 
@@ -357,14 +358,13 @@ void World::sweepDestroyed() {
 // go just before it is deleted, while its memory is at hand.
 void World::detachAll(const std::vector<SceneObject*>& doomed) {
     ++layoutVersion_;
-    std::vector<const SceneObject*> batch(doomed.begin(), doomed.end());
-    std::sort(batch.begin(), batch.end());
-    const auto place = [&batch](const SceneObject* o) {
-        const auto it = std::lower_bound(batch.begin(), batch.end(), o);
-        return it != batch.end() && *it == o ? std::size_t(it - batch.begin()) : batch.size();
-    };
+    const PointerPlaces batch(std::vector<const void*>(doomed.begin(), doomed.end()));
+    const auto place = [&batch](const SceneObject* o) { return batch.placeOf(o); };
     std::vector<std::vector<std::unique_ptr<SceneObject>>*> lists;
-    for (SceneObject* o : doomed) lists.push_back(o->parent_ ? &o->parent_->children_ : &roots_);
+    for (SceneObject* o : doomed) {
+        auto* list = o->parent_ ? &o->parent_->children_ : &roots_;
+        if (lists.empty() || lists.back() != list) lists.push_back(list);  // siblings come in runs
+    }
     std::sort(lists.begin(), lists.end());
     lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
     // 1: out of its list, owned here until deleted below; 2: deleted. By place in `batch`.
