@@ -107,15 +107,16 @@ public:
 private:
     friend class World;
     friend class SceneObject;
-    SceneObject* object_ = nullptr;
-    const TypeInfo* type_ = nullptr;
-    const char* cppName_ = "";
+    // The flags every pass over a big level's components reads sit beside the destroy mark.
     std::uint8_t hooks_ = 0;
     bool enabled_ = true;
     bool created_ = false;
     bool live_ = false;
     bool begun_ = false;
     bool inBeginQueue_ = false;
+    SceneObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    const char* cppName_ = "";
     std::uint64_t beginSeq_ = 0;  // its place in the begin queue: the World's attach order
 };
 

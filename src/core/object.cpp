@@ -170,7 +170,11 @@ bool Transform::setParent(Transform* newParent, bool keepWorldPose) {
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(*this) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    // Components go first, then the children, while the rest of the object is still whole.
+    components_.clear();
+    children_.clear();
+}
 
 void SceneObject::setLayer(int layer) {
     if (layer < 0 || layer > 31) {

@@ -203,17 +203,19 @@ private:
     Component* attach(std::unique_ptr<Component> c, const TypeInfo* type, std::uint8_t hooks, const char* cppName);
     Component* attach(std::unique_ptr<Component> c, const std::type_info& cppType, std::uint8_t hooks);
 
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
+    // What every pass over a big level's objects reads (activation, destruction, lookups) comes
+    // first, next to the handle and destroy mark: one cache line for most objects.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // set when the object enters the world
     bool persistentRoot_ = false;
     bool inWorld_ = false;  // false while the content loader is still building it
-    Transform transform_;
     SceneObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    int layer_ = 0;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    Transform transform_;
 };
 
 template <class T, class... Args>
