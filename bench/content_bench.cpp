@@ -9,6 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <filesystem>
@@ -62,10 +65,21 @@ const ContentDir& content() {
     return dir;
 }
 
+// Hands the memory earlier runs freed back to the system. Runs of both sizes are interleaved,
+// and without this a small run that follows a large one finds its whole heap already mapped
+// while a large run still maps most of its own: the small side would pay no page faults and
+// the large side would, which says nothing about how either scales. Every run starts alike.
+void startFromReturnedHeap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 // One run: a fresh World (with physics when asked) loads `scene`, takes `steps` fixed steps,
 // switches to the empty scene and steps once more.
 void loadStepUnload(benchmark::State& state, const std::string& scene, bool physics, int steps) {
     const std::string dir = content().root.string();  // written before the clock starts
+    startFromReturnedHeap();
     for (auto _ : state) {
         rf::WorldOptions options;
         options.contentDir = dir;
