@@ -109,7 +109,25 @@ bool SweepWorld::predictionFindsNothing(const btRigidBody& body) {
     return true;
 }
 
+void SweepWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    // addRigidBody lists a moving body just before it gets here; any other body is static.
+    btRigidBody* body = btRigidBody::upcast(object);
+    const int n = m_nonStaticRigidBodies.size();
+    if (body != nullptr && (n == 0 || m_nonStaticRigidBodies[n - 1] != body)) joinedStatic_.push_back(body);
+}
+
+void SweepWorld::saveKinematicState(btScalar timeStep) {
+    const auto save = [timeStep](btRigidBody* body) {
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+    };
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) save(m_nonStaticRigidBodies[i]);
+    for (btRigidBody* body : joinedStatic_) save(body);
+}
+
 void SweepWorld::removeRigidBody(btRigidBody* body) {
+    if (!joinedStatic_.empty()) std::erase(joinedStatic_, body);
     const int i = body->getUserIndex3();
     if (i < 0 || i >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[i] != body) {
         btDiscreteDynamicsWorld::removeRigidBody(body);  // not stepped since it was added

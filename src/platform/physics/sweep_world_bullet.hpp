@@ -40,6 +40,15 @@ public:
     // own removal does.
     void removeRigidBody(btRigidBody* body) override;
 
+    // Bullet keeps the velocity of each kinematic body from its pose change by walking every
+    // collision object of the world, static scenery included, every step. This walks the moving
+    // bodies and the few bodies that joined static (a body may be made kinematic after it
+    // joined), which are all the objects Bullet's walk can act on, in any order: each body's
+    // update reads and writes that body alone.
+    void addCollisionObject(btCollisionObject* object, int group = btBroadphaseProxy::StaticFilter,
+                            int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter) override;
+    void saveKinematicState(btScalar timeStep) override;
+
 protected:
     // Bullet's, without the sleeping bodies: they have no velocity to damp or integrate, and
     // their predicted pose is read only once they are awake and predicted again.
@@ -67,6 +76,7 @@ private:
     std::vector<char> keep_;           // per body: sweep it again
     std::vector<char> gyro_;           // per body: its gyroscopic flag was lifted for this step
     std::vector<const btDbvtNode*> stack_;  // anyOtherLeaf's walk
+    std::vector<btRigidBody*> joinedStatic_;  // bodies in the world that are not in m_nonStaticRigidBodies
     btDbvtBroadphase* dbvt_ = nullptr;  // the broadphase, when it is Bullet's tree one
     int skipped_ = 0;
     int skippedPredictions_ = 0;

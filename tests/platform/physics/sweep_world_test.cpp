@@ -17,7 +17,7 @@ namespace {
 
 // A scene with every case the sweeps care about: fast balls in free flight, into a thin wall,
 // crossing each other, crossing a moving kinematic block, and a slow stack resting on the
-// ground under gravity (solver contacts every step), and a tumbling box.
+// ground under gravity (solver contacts every step), a tumbling box and a second kinematic block.
 template <class WorldT>
 struct Scene {
     btDefaultCollisionConfiguration config;
@@ -28,6 +28,7 @@ struct Scene {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     btRigidBody* kinematic = nullptr;
+    btRigidBody* joinedKinematic = nullptr;
 
     Scene() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -47,6 +48,18 @@ struct Scene {
         tumbler->setFlags(tumbler->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         tumbler->setGravity(btVector3(0, 0, 0));
         tumbler->setAngularVelocity(btVector3(3, 1, 2));
+        // A block made kinematic before it joins, as the physics package builds them (the one
+        // above joins static and is made kinematic after): each has its velocity from its moves.
+        shapes.emplace_back(new btBoxShape(btVector3(1, 1, 1)));
+        bodies.push_back(std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, shapes.back().get(), btVector3(0, 0, 0))));
+        joinedKinematic = bodies.back().get();
+        joinedKinematic->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(10, 3, -10)));
+        joinedKinematic->setCollisionFlags(
+            (joinedKinematic->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+            btCollisionObject::CF_KINEMATIC_OBJECT);
+        joinedKinematic->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(joinedKinematic);
     }
     btRigidBody* add(btCollisionShape* shape, const btVector3& at, float mass) {
         shapes.emplace_back(shape);
@@ -73,6 +86,8 @@ struct Scene {
         btTransform t = kinematic->getWorldTransform();
         t.setOrigin(btVector3(-10, 3, 10 - 0.1f * float(i)));
         kinematic->setWorldTransform(t);
+        t.setOrigin(btVector3(10 + 0.05f * float(i), 3, -10));
+        joinedKinematic->setWorldTransform(t);
         world.stepSimulation(1.0f / 50, 0, 1.0f / 50);
     }
     // Takes body k out of the world (the destructor skips it).
@@ -124,6 +139,9 @@ TEST(SweepWorld, EndsEveryBodyExactlyWhereBulletsOwnWorldDoes) {
     // The balls aimed at the wall stopped at it in both worlds (the comparison above is not
     // one of two worlds that both let them through).
     EXPECT_LT(ours.bodies[3]->getWorldTransform().getOrigin().z(), 20.0f);
+    // Both kinematic blocks had their velocity derived from their moves, in both worlds.
+    EXPECT_NEAR(ours.kinematic->getLinearVelocity().z(), -5.0f, 1e-3f);
+    EXPECT_NEAR(ours.joinedKinematic->getLinearVelocity().x(), 2.5f, 1e-3f);
 }
 
 // Removing bodies (stepped ones by their index, one added since the last step by Bullet's
