@@ -391,8 +391,8 @@ void World::detachAll(const std::vector<SceneObject*>& doomed) {
         unregister(*o);
         if (state[at] == 0) continue;  // in no list: nothing owns it here
         state[at] = 2;
+        // Its pose is not marked stale: nothing derives it again, the object goes right here.
         o->parent_ = nullptr;
-        o->transform_.changed();
         delete o;
     }
 }
