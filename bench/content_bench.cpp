@@ -65,10 +65,10 @@ const ContentDir& content() {
     return dir;
 }
 
-// Hands the memory earlier runs freed back to the system. Runs of both sizes are interleaved,
-// and without this a small run that follows a large one finds its whole heap already mapped
-// while a large run still maps most of its own: the small side would pay no page faults and
-// the large side would, which says nothing about how either scales. Every run starts alike.
+// Hands the memory earlier runs freed back to the system, so every run maps its own memory.
+// Otherwise a run finds what the runs before it freed still mapped: a small run always does,
+// a large one only when a large one ran just before it, so the ratio of the pair would follow
+// the random order of the runs rather than how the work grows with the scene.
 void startFromReturnedHeap() {
 #ifdef __GLIBC__
     malloc_trim(0);
