@@ -354,8 +354,8 @@ void World::sweepDestroyed() {
 
 // Takes every object of `doomed` out of its parent's (or the roots') list with one pass per
 // list, so destroying many siblings costs linear time, not a search and an erase each.
-// Membership is looked up in sorted arrays: no allocation per object. Each subtree's handles
-// go just before it is deleted, while its memory is at hand.
+// Membership is looked up in one table built for the batch: no allocation per object. Each
+// subtree's handles go just before it is deleted, while its memory is at hand.
 void World::detachAll(const std::vector<SceneObject*>& doomed) {
     ++layoutVersion_;
     const PointerPlaces batch(std::vector<const void*>(doomed.begin(), doomed.end()));
