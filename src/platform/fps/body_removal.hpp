@@ -31,7 +31,9 @@ public:
     bool sleepWhenSettled = true;
     static constexpr float kSettledSpeed = 0.5f;  // metres per second
     static constexpr float kSettledSpin = 3.0f;   // radians per second
-    static constexpr float kSettledTime = 0.5f;   // seconds
+    // Long enough that nothing in flight passes for resting (gravity alone adds 0.5 m/s in
+    // 0.05 s), short enough that a landed part stops costing steps at once.
+    static constexpr float kSettledTime = 0.25f;  // seconds
 
     // Enables removal with `stayTime` seconds from now (negative reads as 0).
     void enableRemoval(float stayTime);
