@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -291,7 +292,9 @@ std::optional<RaycastHit> BulletPhysics::sphereCast(const Vec3& origin, float ra
                        std::min(from.z(), to.z()) - reach);
     const btVector3 hi(std::max(from.x(), to.x()) + reach, std::max(from.y(), to.y()) + reach,
                        std::max(from.z(), to.z()) + reach);
-    if (!sweepNear(lo, hi, mask, triggers, sweepNearNow_)) {
+    const bool bounded = std::isfinite(lo.x()) && std::isfinite(lo.y()) && std::isfinite(lo.z()) &&
+                         std::isfinite(hi.x()) && std::isfinite(hi.y()) && std::isfinite(hi.z());
+    if (!bounded || !sweepNear(lo, hi, mask, triggers, sweepNearNow_)) {
         memo->primed = false;
         return sweepSphere(origin, radius, dir, maxDistance, mask, triggers, nullptr);
     }
