@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
               << heaviest->level << " (" << heaviest->frames << " frames, " << heaviest->gameSeconds
               << " game s); resident MiB after each level:";
     for (double m : residentAfter) std::cerr << " " << static_cast<int>(m + 0.5);
+    std::cerr << "; us per frame:";
+    for (const auto& r : run.results) std::cerr << " " << static_cast<int>(frameCost(r) * 1e6 + 0.5);
     std::cerr << "\n";
 
     // Loading the gameplay scene: parse and instantiate, five times, the median.

@@ -182,14 +182,15 @@ bool BotPlayer::visible(rf::FpsPlayer& player, const rf::Vec3& from, const rf::V
 
 bool BotPlayer::findTarget(rf::FpsPlayer& player, Target& out, int& enemiesNearTarget) {
     const rf::Vec3 eye = player.headTransform().position();
-    std::vector<Target> seen;
+    std::vector<Target>& all = candidates_;
+    all.clear();
     for (Enemy_Health* h : soldiers_) {
         if (h->enemyHealth <= 0.0f) continue;
         Target t;
         t.object = &h->object();
         t.aimPoint = t.object->transform().position() + rf::Vec3(0.0f, 1.25f, 0.0f);
         t.distance = glm::length(t.aimPoint - eye);
-        if (visible(player, eye, t.aimPoint, t.object)) seen.push_back(t);
+        all.push_back(t);
     }
     for (Enemy_VahicleController* v : vehicles_) {
         if (v->dead()) continue;
@@ -198,9 +199,8 @@ bool BotPlayer::findTarget(rf::FpsPlayer& player, Target& out, int& enemiesNearT
         t.aimPoint = t.object->transform().position() + rf::Vec3(0.0f, 0.6f, 0.0f);
         t.distance = glm::length(t.aimPoint - eye);
         t.vehicle = true;
-        if (visible(player, eye, t.aimPoint, t.object)) seen.push_back(t);
+        all.push_back(t);
     }
-    if (seen.empty()) return false;
     // Keep the enemy in hand while it stays in sight; otherwise the nearest. A vehicle comes
     // first once the rocket launcher is out.
     InGameController* game = game_.get();
@@ -209,13 +209,42 @@ bool BotPlayer::findTarget(rf::FpsPlayer& player, Target& out, int& enemiesNearT
         if (rocketOut && a.vehicle != b.vehicle) return a.vehicle;
         return a.distance < b.distance;
     };
-    const Target* pick = &*std::min_element(seen.begin(), seen.end(), better);
-    for (const Target& t : seen)
-        if (t.object == target_ && !(rocketOut && pick->vehicle && !t.vehicle)) pick = &t;
+    // A sight line is a ray through the level: each is looked at only when the choice needs
+    // it (nearest first, the one in hand, the ones near the pick), and at most once.
+    std::vector<signed char>& seen = sight_;
+    seen.assign(all.size(), -1);
+    auto inSight = [&](std::size_t i) {
+        if (seen[i] < 0) seen[i] = visible(player, eye, all[i].aimPoint, all[i].object) ? 1 : 0;
+        return seen[i] == 1;
+    };
+    // The best one in sight, the first of them in candidate order (as a scan of those in sight
+    // gives): tried best first. A distance that is not a number orders nothing, so then every
+    // one is looked at and scanned.
+    const Target* pick = nullptr;
+    if (std::any_of(all.begin(), all.end(), [](const Target& t) { return std::isnan(t.distance); })) {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (inSight(i) && (pick == nullptr || better(all[i], *pick))) pick = &all[i];
+    } else {
+        std::vector<std::size_t>& order = order_;
+        order.clear();
+        for (std::size_t i = 0; i < all.size(); ++i) order.push_back(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return better(all[a], all[b]); });
+        for (std::size_t i : order)
+            if (inSight(i)) {
+                pick = &all[i];
+                break;
+            }
+    }
+    if (pick == nullptr) return false;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Target& t = all[i];
+        if (t.object == target_ && !(rocketOut && pick->vehicle && !t.vehicle) && inSight(i)) pick = &t;
+    }
     out = *pick;
     enemiesNearTarget = 0;
-    for (const Target& t : seen)
-        if (!t.vehicle && glm::length(t.aimPoint - out.aimPoint) < 4.0f) ++enemiesNearTarget;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (!all[i].vehicle && glm::length(all[i].aimPoint - out.aimPoint) < 4.0f && inSight(i)) ++enemiesNearTarget;
     return true;
 }
 

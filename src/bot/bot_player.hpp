@@ -80,6 +80,11 @@ private:
     rf::Ref<InGameController> game_;                   // the level's outcome and weapons
     rf::KeptLookup<rf::FpsPlayer> player_;              // the player it plays, on its own object
     std::vector<Enemy_Health*> soldiers_;               // this frame's soldiers
+    // findTarget's scratch: the candidates, whether each is in sight (-1 not looked at yet),
+    // and their order from best to worst.
+    std::vector<Target> candidates_;
+    std::vector<signed char> sight_;
+    std::vector<std::size_t> order_;
     // The two types' registered descriptions (a component's own pointer names its exact type, so
     // one compare replaces a type_info compare that costs a strcmp on a mismatch); looked up at
     // OnBegin.

@@ -17,7 +17,7 @@ void BodyRemoval::enableRemoval(float stayTime) {
 
 void BodyRemoval::OnActivate() {
     elapsed_ = 0.0f;
-    calm_ = 0.0f;
+    for (Settling& part : bodies_) part.calm = 0.0f;
     sunk_ = 0.0f;
     sinking_ = false;
 }
@@ -31,28 +31,26 @@ void BodyRemoval::startSinking() {
 
 void BodyRemoval::settle(float dt) {
     if (!bodiesFound_) {
-        for (RigidBody* body : object().getComponentsInChildren<RigidBody>(true)) bodies_.emplace_back(body);
+        for (RigidBody* body : object().getComponentsInChildren<RigidBody>(true)) bodies_.push_back({Ref<RigidBody>(body), 0.0f});
         bodiesFound_ = true;
     }
-    bool awake = false;
-    for (const Ref<RigidBody>& ref : bodies_) {
-        RigidBody* body = ref.get();
-        if (body == nullptr || !body->simulated() || body->isKinematic || body->isSleeping()) continue;
-        awake = true;
-        if (glm::length(body->velocity()) > kSettledSpeed || glm::length(body->angularVelocity()) > kSettledSpin) {
-            calm_ = 0.0f;
-            return;
+    // Each part rests on its own: the parts of a ragdoll do not touch each other, so one still
+    // rolling keeps no other awake.
+    for (Settling& part : bodies_) {
+        RigidBody* body = part.body.get();
+        if (body == nullptr || !body->simulated() || body->isKinematic || body->isSleeping()) {
+            part.calm = 0.0f;
+            continue;
         }
+        if (glm::length(body->velocity()) > kSettledSpeed || glm::length(body->angularVelocity()) > kSettledSpin) {
+            part.calm = 0.0f;
+            continue;
+        }
+        part.calm += dt;
+        if (part.calm < kSettledTime) continue;
+        part.calm = 0.0f;
+        body->sleep();
     }
-    if (!awake) {
-        calm_ = 0.0f;
-        return;
-    }
-    calm_ += dt;
-    if (calm_ < kSettledTime) return;
-    calm_ = 0.0f;
-    for (const Ref<RigidBody>& ref : bodies_)
-        if (RigidBody* body = ref.get(); body != nullptr && body->simulated() && !body->isKinematic) body->sleep();
 }
 
 void BodyRemoval::OnTick() {

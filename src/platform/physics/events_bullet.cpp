@@ -85,6 +85,31 @@ void BulletPhysics::collectAndDeliverEvents() {
     volumes_.clear();
     contacts_.clear();
     std::uint32_t lastAt[2] = {PairTable::kNone, PairTable::kNone};  // contacts, volumes
+    // The touch of `key` in this step's lists, added when new.
+    const auto touchOf = [&](const PairKey& key, ColliderSlot* sa, ColliderSlot* sb, bool trigger) -> EventTouch& {
+        auto& touches = trigger ? volumes_ : contacts_;
+        // A manifold's points mostly share one pair: the last one's touch is reused.
+        std::uint32_t at = 0;
+        if (lastAt[trigger] != PairTable::kNone && touches[lastAt[trigger]].key == key) {
+            at = lastAt[trigger];
+        } else {
+            at = (trigger ? volumeIndex_ : contactIndex_).insert(key, static_cast<std::uint32_t>(touches.size()));
+            if (at == touches.size()) touches.push_back(EventTouch{key, sa, sb});
+            lastAt[trigger] = at;
+        }
+        return touches[at];
+    };
+    // Whether point `p` between `sa` and `sb` counts for their pair.
+    const auto counts = [](const btManifoldPoint& p, const ColliderSlot& sa, const ColliderSlot& sb, bool trigger) {
+        if (trigger) {
+            // Volumes report things that move: without a body on either side the pair is
+            // level geometry, and a volume laid into a floor or wall must not fire for it.
+            return !(p.getDistance() >= 0.0f) && (sa.record->rb || sb.record->rb);
+        }
+        // A point still apart that the solver pushed on is a landing seen one step early.
+        return !(p.getDistance() > kTouching && p.getAppliedImpulse() <= 0.0f) &&
+               (sa.record->dynamic() || sb.record->dynamic());
+    };
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -96,35 +121,34 @@ void BulletPhysics::collectAndDeliverEvents() {
         // once per manifold, and per point only for compound bodies.
         ColliderSlot* const fixedA = onlySlotOf(oa);
         ColliderSlot* const fixedB = onlySlotOf(ob);
+        if (fixedA != nullptr && fixedB != nullptr) {
+            // One pair for the whole manifold. When the last step had it too, it gets no
+            // callback, so where and how hard it touches does not matter: only whether a point
+            // still counts.
+            const bool trigger = fixedA->trigger || fixedB->trigger;
+            ColliderSlot* sa = fixedA;
+            ColliderSlot* sb = fixedB;
+            if (sa->serial > sb->serial) std::swap(sa, sb);
+            const PairKey key = pairKey(sa->serial, sb->serial);
+            if ((trigger ? lastVolumes_ : lastContacts_).find(key) != PairTable::kNone) {
+                for (int j = 0; j < count; ++j) {
+                    if (!counts(m->getContactPoint(j), *sa, *sb, trigger)) continue;
+                    touchOf(key, sa, sb, trigger);
+                    break;
+                }
+                continue;
+            }
+        }
         for (int j = 0; j < count; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             ColliderSlot* sa = fixedA != nullptr ? fixedA : slotOf(oa, p.m_index0);
             ColliderSlot* sb = fixedB != nullptr ? fixedB : slotOf(ob, p.m_index1);
             if (sa == nullptr || sb == nullptr) continue;
             const bool trigger = sa->trigger || sb->trigger;
-            if (trigger) {
-                // Volumes report things that move: without a body on either side the pair is
-                // level geometry, and a volume laid into a floor or wall must not fire for it.
-                if (p.getDistance() >= 0.0f || (!sa->record->rb && !sb->record->rb)) continue;
-            } else if ((p.getDistance() > kTouching && p.getAppliedImpulse() <= 0.0f) ||
-                       (!sa->record->dynamic() && !sb->record->dynamic())) {
-                // A point still apart that the solver pushed on is a landing seen one step early.
-                continue;
-            }
+            if (!counts(p, *sa, *sb, trigger)) continue;
             const bool swapped = sa->serial > sb->serial;
             if (swapped) std::swap(sa, sb);
-            auto& touches = trigger ? volumes_ : contacts_;
-            const PairKey key = pairKey(sa->serial, sb->serial);
-            // A manifold's points mostly share one pair: the last one's touch is reused.
-            std::uint32_t at = 0;
-            if (lastAt[trigger] != PairTable::kNone && touches[lastAt[trigger]].key == key) {
-                at = lastAt[trigger];
-            } else {
-                at = (trigger ? volumeIndex_ : contactIndex_).insert(key, static_cast<std::uint32_t>(touches.size()));
-                if (at == touches.size()) touches.push_back(EventTouch{key, sa, sb});
-                lastAt[trigger] = at;
-            }
-            EventTouch& t = touches[at];
+            EventTouch& t = touchOf(pairKey(sa->serial, sb->serial), sa, sb, trigger);
             t.impulse += p.getAppliedImpulse();
             if (p.getDistance() < t.distance) {
                 t.distance = p.getDistance();

@@ -198,6 +198,33 @@ struct EventTouch {
     float impulse = 0.0f;
 };
 
+// What a sphere cast may meet: every broadphase object in reach of its swept box, in the
+// broadphase's order, with what the cast reads of it.
+// The collider's serial and built key tell a collider rebuilt with other fields, or another one
+// built at the same address, from the one the cast saw.
+struct SweepNear {
+    const btCollisionObject* object = nullptr;
+    btTransform pose;
+    const ColliderSlot* slot = nullptr;
+    std::uint64_t serial = 0;
+    ShapeKey key;
+    bool visible = false;
+};
+// One remembered sphere cast: its arguments, what was near it, and its answer. The same
+// cast with the same things near it (the same colliders, built from the same fields, in the
+// same poses, equally visible) gives the same answer, so it is handed back without sweeping
+// again.
+struct SweepMemo {
+    std::array<std::uint32_t, 9> args{};
+    QueryTriggers triggers = QueryTriggers::Ignore;
+    bool used = false;
+    bool primed = false;  // `near` and the answer are known
+    std::vector<SweepNear> near;
+    ColliderSlot* slot = nullptr;  // the hit, or nullptr for none
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 1, 0};
+    btScalar fraction = 1;
+};
 // ---- 2. BulletPhysics ----
 
 class BulletPhysics {
@@ -265,6 +292,12 @@ public:
     std::vector<Ref<Collider>> overlapSphere(const Vec3& center, float radius, LayerMask mask,
                                              QueryTriggers triggers);
 
+    // Sphere casts answered from memory, out of all sphere casts (tests read them).
+    std::uint64_t sweepsRemembered() const { return sweepsRemembered_; }
+    std::uint64_t sweepsCast() const { return sweepsCast_; }
+    // Off, every sphere cast sweeps (tests compare the two).
+    void rememberSweeps(bool on) { rememberSweeps_ = on; }
+
     // -- lookups shared by queries and events --
     static ObjectRecord* recordOf(const btCollisionObject* o);
     // The collider behind a standalone object or, for a body, behind compound child `child`.
@@ -306,6 +339,14 @@ private:
     void log(const std::string& line) const;
     void logOnce(ObjectRecord& r, const std::string& line);
 
+    // sphere casts (query_bullet.cpp)
+    // The objects in reach of a cast into `out`; false when one of them is a compound body
+    // (its colliders may each be destroyed apart) and the cast cannot be remembered.
+    bool sweepNear(const btVector3& lo, const btVector3& hi, LayerMask mask, QueryTriggers triggers,
+                   std::vector<SweepNear>& out);
+    std::optional<RaycastHit> sweepSphere(const Vec3& origin, float radius, const Vec3& dir, float maxDistance,
+                                          LayerMask mask, QueryTriggers triggers, SweepMemo* memo);
+
     // events (events_bullet.cpp)
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
     static PairKey pairKey(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
@@ -343,6 +384,13 @@ private:
     PairTable volumeIndex_, contactIndex_;
     PairTable lastVolumes_, lastContacts_;
     std::vector<EventTouch> volumes_, contacts_;  // in the order the manifolds first name them
+
+    std::array<SweepMemo, 8> sweepMemos_;
+    std::size_t nextSweepMemo_ = 0;
+    std::vector<SweepNear> sweepNearNow_;  // sweepNear's scratch
+    std::vector<const btCollisionObject*> sweepObjects_;  // same
+    std::uint64_t sweepsRemembered_ = 0, sweepsCast_ = 0;
+    bool rememberSweeps_ = true;
 };
 
 // Bullet <-> GLM.

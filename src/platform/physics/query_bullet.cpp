@@ -3,6 +3,9 @@
 // objects cost no narrowphase work.
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
 #include <map>
 
 #include "core/object.hpp"
@@ -212,9 +215,102 @@ std::vector<RaycastHit> BulletPhysics::raycastAll(const Vec3& origin, const Vec3
     return out;
 }
 
+namespace {
+
+// Every broadphase object whose box meets the query box, in the broadphase's order.
+struct NearCollector final : btBroadphaseAabbCallback {
+    explicit NearCollector(std::vector<const btCollisionObject*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<const btCollisionObject*>& out;
+};
+
+bool samePose(const btTransform& a, const btTransform& b) {
+    return std::memcmp(&a.getBasis(), &b.getBasis(), sizeof(btMatrix3x3)) == 0 &&
+           std::memcmp(&a.getOrigin(), &b.getOrigin(), sizeof(btVector3)) == 0;
+}
+
+bool sameNear(const std::vector<SweepNear>& a, const std::vector<SweepNear>& b);
+
+}  // namespace
+
+bool BulletPhysics::sweepNear(const btVector3& lo, const btVector3& hi, LayerMask mask, QueryTriggers triggers,
+                              std::vector<SweepNear>& out) {
+    std::vector<const btCollisionObject*>& objects = sweepObjects_;
+    objects.clear();
+    NearCollector collect(objects);
+    broadphase_->aabbTest(lo, hi, collect);
+    out.clear();
+    for (const btCollisionObject* o : objects) {
+        const ColliderSlot* slot = nullptr;
+        bool seen = visible(o, mask, triggers);
+        switch (o->getUserIndex()) {
+            case kLinkSlot: slot = static_cast<const ColliderSlot*>(o->getUserPointer()); break;
+            case kLinkBody:
+                // A hit on a body counts only while its collider stands (liveSlot); a
+                // standalone collider's own state is part of visible().
+                slot = static_cast<const ObjectRecord*>(o->getUserPointer())->single;
+                if (slot == nullptr) return false;
+                seen = seen && !slot->collider->destroyPending();
+                break;
+            default: return false;
+        }
+        out.push_back(SweepNear{o, o->getWorldTransform(), slot, slot->serial, slot->key, seen});
+    }
+    return true;
+}
+
 std::optional<RaycastHit> BulletPhysics::sphereCast(const Vec3& origin, float radius, const Vec3& dir,
                                                     float maxDistance, LayerMask mask, QueryTriggers triggers) {
     flush();
+    ++sweepsCast_;
+    if (!rememberSweeps_) return sweepSphere(origin, radius, dir, maxDistance, mask, triggers, nullptr);
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    const std::array<std::uint32_t, 9> args{bits(origin.x), bits(origin.y), bits(origin.z), bits(radius),
+                                            bits(dir.x),    bits(dir.y),    bits(dir.z),    bits(maxDistance),
+                                            static_cast<std::uint32_t>(mask)};
+    SweepMemo* memo = nullptr;
+    for (SweepMemo& m : sweepMemos_)
+        if (m.used && m.args == args && m.triggers == triggers) memo = &m;
+    if (memo == nullptr) {
+        // A first cast with these arguments is only noted: most casts are never repeated, and
+        // only a repeated one is worth the look at what is near it.
+        SweepMemo& m = sweepMemos_[nextSweepMemo_];
+        nextSweepMemo_ = (nextSweepMemo_ + 1) % sweepMemos_.size();
+        m.args = args;
+        m.triggers = triggers;
+        m.used = true;
+        m.primed = false;
+        return sweepSphere(origin, radius, dir, maxDistance, mask, triggers, nullptr);
+    }
+    // The box that holds the sphere all along its sweep (with room to spare).
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    const btScalar reach = radius * btScalar(1.01) + btScalar(0.05);
+    const btVector3 lo(std::min(from.x(), to.x()) - reach, std::min(from.y(), to.y()) - reach,
+                       std::min(from.z(), to.z()) - reach);
+    const btVector3 hi(std::max(from.x(), to.x()) + reach, std::max(from.y(), to.y()) + reach,
+                       std::max(from.z(), to.z()) + reach);
+    const bool bounded = std::isfinite(lo.x()) && std::isfinite(lo.y()) && std::isfinite(lo.z()) &&
+                         std::isfinite(hi.x()) && std::isfinite(hi.y()) && std::isfinite(hi.z());
+    if (!bounded || !sweepNear(lo, hi, mask, triggers, sweepNearNow_)) {
+        memo->primed = false;
+        return sweepSphere(origin, radius, dir, maxDistance, mask, triggers, nullptr);
+    }
+    if (memo->primed && sameNear(memo->near, sweepNearNow_)) {
+        ++sweepsRemembered_;
+        if (memo->slot == nullptr) return std::nullopt;
+        return makeHit(*memo->slot, memo->point, memo->normal, memo->fraction * maxDistance);
+    }
+    memo->near.swap(sweepNearNow_);
+    memo->primed = true;
+    return sweepSphere(origin, radius, dir, maxDistance, mask, triggers, memo);
+}
+
+std::optional<RaycastHit> BulletPhysics::sweepSphere(const Vec3& origin, float radius, const Vec3& dir,
+                                                     float maxDistance, LayerMask mask, QueryTriggers triggers,
+                                                     SweepMemo* memo) {
     btSphereShape sphere(radius);
     // What the sphere already overlaps at its start is not met by the sweep.
     btCollisionObject probe;
@@ -226,9 +322,34 @@ std::optional<RaycastHit> BulletPhysics::sphereCast(const Vec3& origin, float ra
     const btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * maxDistance));
     ClosestSweep cb(mask, triggers, start.objects);
     dynamics_->convexSweepTest(&sphere, from, to, cb);
+    const btVector3 normal = cb.slot != nullptr ? toBt(facing(cb.normal, dir)) : btVector3(0, 1, 0);
+    if (memo != nullptr) {
+        memo->slot = cb.slot;
+        memo->point = cb.point;
+        memo->normal = normal;
+        memo->fraction = cb.m_closestHitFraction;
+    }
     if (cb.slot == nullptr) return std::nullopt;
-    return makeHit(*cb.slot, cb.point, toBt(facing(cb.normal, dir)), cb.m_closestHitFraction * maxDistance);
+    return makeHit(*cb.slot, cb.point, normal, cb.m_closestHitFraction * maxDistance);
 }
+
+namespace {
+
+bool sameNear(const std::vector<SweepNear>& a, const std::vector<SweepNear>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].object != b[i].object || a[i].visible != b[i].visible) return false;
+        // The cast never tests what it cannot see (the caster's own collider, mostly): where
+        // that one is and what it is made of does not matter.
+        if (!a[i].visible) continue;
+        if (a[i].slot != b[i].slot || a[i].serial != b[i].serial || !samePose(a[i].pose, b[i].pose) ||
+            !(a[i].key == b[i].key))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::vector<Ref<Collider>> BulletPhysics::overlapSphere(const Vec3& center, float radius, LayerMask mask,
                                                         QueryTriggers triggers) {

@@ -40,8 +40,8 @@ bool BulletPhysics::keyMatches(ColliderSlot& s, const Vec3& scale) const {
     std::size_t n = 0;
     bool same = true;
     const void* mesh = shapeFields(s, scale, [&](std::uint32_t b) { same = same && bits[n++] == b; });
-    // keyOf leaves the rest of the bits at 0.
-    for (; same && n < bits.size(); ++n) same = bits[n] == 0;
+    // The built key came from keyOf for this same form, which leaves the bits past its fields
+    // at 0: they need no look.
     return same && s.key.mesh == mesh && s.key.trigger == s.collider->isTrigger;
 }
 

@@ -262,7 +262,7 @@ void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.name; }
 
 class BodyRemovalSettle : public BlastTest, public ::testing::WithParamInterface<SettleCase> {};
 
-TEST_P(BodyRemovalSettle, ARestingRagdollSleepsAsAWholeAndABlastStillThrowsIt) {
+TEST_P(BodyRemovalSettle, ARestingRagdollSleepsAndABlastStillThrowsIt) {
     SceneObject* ragdoll = object("Ragdoll", {0, 0, 0});
     std::vector<RigidBody*> bones;
     for (float x : {0.0f, 0.6f}) {
@@ -287,6 +287,29 @@ INSTANTIATE_TEST_SUITE_P(Removal, BodyRemovalSettle,
                          ::testing::Values(SettleCase{"sleeps_when_settled", true, true},
                                            SettleCase{"left_to_bullet", false, false}),
                          [](const ::testing::TestParamInfo<SettleCase>& info) { return std::string(info.param.name); });
+
+// The parts rest one by one: a part still pushed about keeps only itself awake.
+TEST_F(BlastTest, ARestingPartSleepsWhileAnotherPartOfTheRagdollStillMoves) {
+    SceneObject* ragdoll = object("Ragdoll", {0, 0, 0});
+    std::vector<RigidBody*> bones;
+    for (float x : {0.0f, 3.0f}) {
+        SceneObject* bone = box("Bone", {x, 0.4f, 0}, {0.3f, 0.3f, 0.3f});
+        bones.push_back(bone->addComponent<RigidBody>());
+        bone->transform().setParent(&ragdoll->transform());
+    }
+    auto* removal = ragdoll->addComponent<BodyRemoval>();
+    removal->enableRemoval(30);
+    // The second bone is kept sliding; the first one lies still.
+    for (int i = 0; i < 72; ++i) {
+        bones[1]->setVelocity({1.0f, bones[1]->velocity().y, 0.0f});
+        frames(1);
+    }
+    EXPECT_TRUE(bones[0]->isSleeping());
+    EXPECT_FALSE(bones[1]->isSleeping());
+    // Once it stops being pushed, it comes to rest and sleeps too.
+    seconds(1.5f);
+    EXPECT_TRUE(bones[1]->isSleeping());
+}
 
 TEST_F(BlastTest, RemoveAfterNeverPutsBodiesToSleep) {
     SceneObject* debris = box("Debris", {0, 0.4f, 0}, {0.3f, 0.3f, 0.3f});

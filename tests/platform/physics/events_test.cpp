@@ -190,6 +190,25 @@ TEST_F(EventTest, ALandingBodyReportsOneContactToBothSides) {
     EXPECT_EQ(probe(g).hits.size(), 2u);
 }
 
+TEST_F(EventTest, AContactThatStopsCountingWhileItsPointsLingerIsNewWhenItCountsAgain) {
+    SceneObject* g = ground();
+    g->addComponent<PhysicsProbe>();
+    SceneObject* b = ball("Ball", {0, 0.5f, 0});  // resting on the ground, floating
+    body(b).useGravity = false;
+    steps(2);
+    ASSERT_EQ(probe(g).hits.size(), 1u);
+    // Lifted a hair: Bullet keeps the pair's points (nearer than its breaking distance), but
+    // they no longer count as touching.
+    b->transform().setPosition({0, 0.51f, 0});
+    steps(3);
+    EXPECT_EQ(probe(g).hits.size(), 1u);
+    b->transform().setPosition({0, 0.5f, 0});
+    steps(2);
+    EXPECT_EQ(probe(g).hits.size(), 2u) << "touching again is a new contact";
+    steps(5);
+    EXPECT_EQ(probe(g).hits.size(), 2u) << "staying in touch reports nothing more";
+}
+
 TEST_F(EventTest, ContactsNeedADynamicBody) {
     SceneObject* g = ground();
     g->addComponent<PhysicsProbe>();

@@ -2,8 +2,13 @@
 // never hit.
 
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
 
 #include "physics_test_util.hpp"
+#include "platform/physics/physics_bullet.hpp"
 
 namespace rf::test {
 namespace {
@@ -139,6 +144,132 @@ TEST_F(PhysicsTest, SphereCastSkipsWhatItStartsInsideAndHitsBodiesOnTheirLayer) 
     EXPECT_EQ(hit->rigidBody.get(), &body(bone));
     EXPECT_NEAR(hit->distance, 8.0f - 0.5f - 0.2f, 0.02f);
 }
+
+// A sphere cast repeated with the same arguments is answered from memory while nothing it could
+// meet has changed; after each change below it must give the answer a fresh sweep gives.
+struct RepeatCase {
+    const char* label;
+    std::function<void(World&, SceneObject& step)> change;
+    bool answerMoves;  // the change is one the cast must notice
+    bool stepIsBody = false;  // the step is a kinematic body rather than a static collider
+};
+
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.label; }
+
+class SphereCastMemory : public PhysicsTest, public ::testing::WithParamInterface<RepeatCase> {
+protected:
+    std::optional<RaycastHit> cast() {
+        return physics.sphereCast({0, 2, 0}, 0.3f, {0, -1, 0}, 3.0f, kAllLayers & ~layerBit(8),
+                                  QueryTriggers::Ignore);
+    }
+};
+
+std::string describe(const std::optional<RaycastHit>& h) {
+    if (!h) return "none";
+    std::ostringstream out;
+    out.precision(9);
+    out << h->object->name() << " " << h->distance << " (" << h->point.x << " " << h->point.y << " " << h->point.z
+        << ") (" << h->normal.x << " " << h->normal.y << " " << h->normal.z << ")"
+        << (h->rigidBody ? " body" : "");
+    return out.str();
+}
+
+TEST_P(SphereCastMemory, ARepeatedCastIsRememberedUntilWhatItMeetsChanges) {
+    ground();
+    // A step under the cast (top at y 0.5) on the ground.
+    SceneObject* step = box("Step", {0, 0.25f, 0}, {1, 0.5f, 1});
+    if (GetParam().stepIsBody) step->addComponent<RigidBody>()->isKinematic = true;
+    steps(5);
+    // Just moved, the step is where the broadphase keeps moving things: a small move later
+    // changes nothing but its pose.
+    step->transform().setPosition({0, 0.25f, 0.01f});
+    steps(1);
+    auto& backend = physics.backend();
+    const std::string before = describe(cast());
+    ASSERT_EQ(before.rfind("Step 1.2", 0), 0u) << before;
+    cast();
+    const std::uint64_t remembered = backend.sweepsRemembered();
+    EXPECT_EQ(describe(cast()), before);
+    EXPECT_EQ(backend.sweepsRemembered(), remembered + 1) << "the third same cast comes from memory";
+
+    GetParam().change(world, *step);
+    const std::string after = describe(cast());
+    backend.rememberSweeps(false);
+    EXPECT_EQ(after, describe(cast())) << "memory and a fresh sweep agree";
+    backend.rememberSweeps(true);
+    EXPECT_EQ(after != before, GetParam().answerMoves) << after;
+}
+
+TEST_F(PhysicsTest, WhatASphereCastCannotSeeDoesNotMakeItSweepAgain) {
+    // The caster's own capsule, on a layer the cast leaves out, turns and sways every step.
+    SceneObject* caster = object("Caster", {0, 1, 0}, 8);
+    caster->addComponent<CapsuleCollider>()->height = 2;
+    caster->addComponent<RigidBody>()->isKinematic = true;
+    auto& backend = physics.backend();
+    const auto cast = [&] {
+        return physics.sphereCast({0, 2, 0}, 0.3f, {0, -1, 0}, 3.0f, kAllLayers & ~layerBit(8), QueryTriggers::Ignore);
+    };
+    std::uint64_t remembered = 0;
+    for (int i = 0; i < 6; ++i) {
+        caster->transform().setRotation(glm::angleAxis(0.3f * i, Vec3(0, 1, 0)));
+        caster->transform().setPosition({0.01f * i, 1, 0});
+        steps(1);
+        EXPECT_FALSE(cast());
+        remembered = backend.sweepsRemembered();
+    }
+    EXPECT_EQ(remembered, 4u) << "every cast after the second is remembered";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SphereCastMemory,
+    ::testing::Values(
+        RepeatCase{"nothing", [](World& w, SceneObject&) { w.step(Time::kFixedStep); }, false},
+        RepeatCase{"the_step_rises",
+                   [](World& w, SceneObject& step) {
+                       step.transform().setPosition({0, 0.27f, 0.01f});
+                       w.step(Time::kFixedStep);
+                   },
+                   true},
+        RepeatCase{"the_step_grows",
+                   [](World& w, SceneObject& step) {
+                       step.getComponent<BoxCollider>()->size.y = 0.8f;
+                       w.step(Time::kFixedStep);
+                   },
+                   true},
+        RepeatCase{"the_step_moves_to_a_layer_left_out",
+                   [](World&, SceneObject& step) { step.setLayer(8); }, true},
+        RepeatCase{"the_steps_collider_is_marked_for_removal",
+                   [](World& w, SceneObject& step) { w.destroy(step.getComponent<BoxCollider>()); },
+                   true},
+        RepeatCase{"the_step_is_destroyed",
+                   [](World& w, SceneObject& step) {
+                       w.destroy(&step);
+                       w.step(Time::kFixedStep);
+                   },
+                   true},
+        RepeatCase{"the_step_becomes_a_trigger",
+                   [](World& w, SceneObject& step) {
+                       step.getComponent<BoxCollider>()->isTrigger = true;
+                       w.step(Time::kFixedStep);
+                   },
+                   true},
+        RepeatCase{"a_plank_appears_above_it",
+                   [](World& w, SceneObject&) {
+                       w.createObject("Plank")->addComponent<BoxCollider>()->size = Vec3(1, 0.1f, 1);
+                       w.find("/Plank")->transform().setPosition({0, 1, 0});
+                       w.step(Time::kFixedStep);
+                   },
+                   true},
+        RepeatCase{"a_body_steps_collider_is_marked_for_removal",
+                   [](World& w, SceneObject& step) { w.destroy(step.getComponent<BoxCollider>()); },
+                   true, true},
+        RepeatCase{"a_body_step_rises",
+                   [](World& w, SceneObject& step) {
+                       step.transform().setPosition({0, 0.27f, 0.01f});
+                       w.step(Time::kFixedStep);
+                   },
+                   true, true}),
+    [](const ::testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.label); });
 
 TEST_F(RayScene, LineCastLooksOnlyBetweenItsEnds) {
     struct Case {
