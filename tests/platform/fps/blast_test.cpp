@@ -1,5 +1,8 @@
 // Blasts, grenades, explosive props and body removal.
 
+#include <initializer_list>
+#include <vector>
+
 #include "fps_test_util.hpp"
 
 namespace rf::test {
@@ -15,6 +18,18 @@ protected:
         b.damage = damage;
         b.source = Ref<SceneObject>(source);
         return b;
+    }
+    // A ragdoll root with one small box bone, a body, at each x, and its BodyRemoval.
+    std::vector<RigidBody*> ragdollBones(std::initializer_list<float> xs, BodyRemoval*& removal) {
+        SceneObject* ragdoll = object("Ragdoll", {0, 0, 0});
+        std::vector<RigidBody*> bones;
+        for (float x : xs) {
+            SceneObject* bone = box("Bone", {x, 0.4f, 0}, {0.3f, 0.3f, 0.3f});
+            bones.push_back(bone->addComponent<RigidBody>());
+            bone->transform().setParent(&ragdoll->transform());
+        }
+        removal = ragdoll->addComponent<BodyRemoval>();
+        return bones;
     }
 };
 
@@ -263,14 +278,8 @@ void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.name; }
 class BodyRemovalSettle : public BlastTest, public ::testing::WithParamInterface<SettleCase> {};
 
 TEST_P(BodyRemovalSettle, ARestingRagdollSleepsAndABlastStillThrowsIt) {
-    SceneObject* ragdoll = object("Ragdoll", {0, 0, 0});
-    std::vector<RigidBody*> bones;
-    for (float x : {0.0f, 0.6f}) {
-        SceneObject* bone = box("Bone", {x, 0.4f, 0}, {0.3f, 0.3f, 0.3f});
-        bones.push_back(bone->addComponent<RigidBody>());
-        bone->transform().setParent(&ragdoll->transform());
-    }
-    auto* removal = ragdoll->addComponent<BodyRemoval>();
+    BodyRemoval* removal = nullptr;
+    std::vector<RigidBody*> bones = ragdollBones({0.0f, 0.6f}, removal);
     removal->sleepWhenSettled = GetParam().sleepWhenSettled;
     removal->enableRemoval(30);
     seconds(1.2f);
@@ -290,14 +299,8 @@ INSTANTIATE_TEST_SUITE_P(Removal, BodyRemovalSettle,
 
 // The parts rest one by one: a part still pushed about keeps only itself awake.
 TEST_F(BlastTest, ARestingPartSleepsWhileAnotherPartOfTheRagdollStillMoves) {
-    SceneObject* ragdoll = object("Ragdoll", {0, 0, 0});
-    std::vector<RigidBody*> bones;
-    for (float x : {0.0f, 3.0f}) {
-        SceneObject* bone = box("Bone", {x, 0.4f, 0}, {0.3f, 0.3f, 0.3f});
-        bones.push_back(bone->addComponent<RigidBody>());
-        bone->transform().setParent(&ragdoll->transform());
-    }
-    auto* removal = ragdoll->addComponent<BodyRemoval>();
+    BodyRemoval* removal = nullptr;
+    std::vector<RigidBody*> bones = ragdollBones({0.0f, 3.0f}, removal);
     removal->enableRemoval(30);
     // The second bone is kept sliding; the first one lies still.
     for (int i = 0; i < 72; ++i) {
