@@ -28,16 +28,6 @@ struct ContactEvent {
     ContactInfo forA, forB;
 };
 
-// The collider a Bullet object stands for whatever the child index, or nullptr for a compound
-// body (and for objects that are not ours): slotOf's answer without its per-point lookups.
-ColliderSlot* onlySlotOf(const btCollisionObject* o) {
-    switch (o->getUserIndex()) {
-        case kLinkSlot: return static_cast<ColliderSlot*>(o->getUserPointer());
-        case kLinkBody: return static_cast<const ObjectRecord*>(o->getUserPointer())->single;
-        default: return nullptr;
-    }
-}
-
 Vec3 velocityAtStart(const ColliderSlot& s) { return s.record->rb ? s.record->stepVelocity : Vec3(0.0f); }
 
 ContactInfo contactFor(const ColliderSlot& self, const ColliderSlot& other, const EventTouch& t, float normalSign) {
@@ -119,8 +109,8 @@ void BulletPhysics::collectAndDeliverEvents() {
         const btCollisionObject* ob = m->getBody1();
         // Most objects stand for one collider whatever the point's child index: look them up
         // once per manifold, and per point only for compound bodies.
-        ColliderSlot* const fixedA = onlySlotOf(oa);
-        ColliderSlot* const fixedB = onlySlotOf(ob);
+        ColliderSlot* const fixedA = soleSlotOf(oa);
+        ColliderSlot* const fixedB = soleSlotOf(ob);
         if (fixedA != nullptr && fixedB != nullptr) {
             // One pair for the whole manifold. When the last step had it too, it gets no
             // callback, so where and how hard it touches does not matter: only whether a point

@@ -76,17 +76,20 @@ ObjectRecord* BulletPhysics::recordOf(const btCollisionObject* o) {
     }
 }
 
-ColliderSlot* BulletPhysics::slotOf(const btCollisionObject* o, int child) {
+ColliderSlot* BulletPhysics::soleSlotOf(const btCollisionObject* o) {
     switch (o->getUserIndex()) {
         case kLinkSlot: return static_cast<ColliderSlot*>(o->getUserPointer());
-        case kLinkBody: {
-            const auto* r = static_cast<const ObjectRecord*>(o->getUserPointer());
-            if (r->single != nullptr) return r->single;
-            if (!r->compound || child < 0 || child >= r->compound->getNumChildShapes()) return nullptr;
-            return static_cast<ColliderSlot*>(r->compound->getChildShape(child)->getUserPointer());
-        }
+        case kLinkBody: return static_cast<const ObjectRecord*>(o->getUserPointer())->single;
         default: return nullptr;
     }
+}
+
+ColliderSlot* BulletPhysics::slotOf(const btCollisionObject* o, int child) {
+    if (ColliderSlot* s = soleSlotOf(o)) return s;
+    if (o->getUserIndex() != kLinkBody) return nullptr;
+    const auto* r = static_cast<const ObjectRecord*>(o->getUserPointer());
+    if (!r->compound || child < 0 || child >= r->compound->getNumChildShapes()) return nullptr;
+    return static_cast<ColliderSlot*>(r->compound->getChildShape(child)->getUserPointer());
 }
 
 bool BulletPhysics::broadphaseAllowed(const btCollisionObject* a, const btCollisionObject* b) const {

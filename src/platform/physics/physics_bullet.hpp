@@ -302,6 +302,9 @@ public:
     static ObjectRecord* recordOf(const btCollisionObject* o);
     // The collider behind a standalone object or, for a body, behind compound child `child`.
     static ColliderSlot* slotOf(const btCollisionObject* o, int child);
+    // The collider behind `o` whatever the child index: a standalone collider's, or a body's only
+    // one; nullptr for a compound body and for objects that are not ours.
+    static ColliderSlot* soleSlotOf(const btCollisionObject* o);
     // True when a query with these settings may see `o` at all.
     static bool visible(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers);
     // A hit record for `slot`.

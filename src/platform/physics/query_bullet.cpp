@@ -244,19 +244,12 @@ bool BulletPhysics::sweepNear(const btVector3& lo, const btVector3& hi, LayerMas
     broadphase_->aabbTest(lo, hi, collect);
     out.clear();
     for (const btCollisionObject* o : objects) {
-        const ColliderSlot* slot = nullptr;
+        const ColliderSlot* slot = soleSlotOf(o);
+        if (slot == nullptr) return false;  // a compound body, or not ours
         bool seen = visible(o, mask, triggers);
-        switch (o->getUserIndex()) {
-            case kLinkSlot: slot = static_cast<const ColliderSlot*>(o->getUserPointer()); break;
-            case kLinkBody:
-                // A hit on a body counts only while its collider stands (liveSlot); a
-                // standalone collider's own state is part of visible().
-                slot = static_cast<const ObjectRecord*>(o->getUserPointer())->single;
-                if (slot == nullptr) return false;
-                seen = seen && !slot->collider->destroyPending();
-                break;
-            default: return false;
-        }
+        // A hit on a body counts only while its collider stands (liveSlot); a standalone
+        // collider's own state is part of visible().
+        if (o->getUserIndex() == kLinkBody) seen = seen && !slot->collider->destroyPending();
         out.push_back(SweepNear{o, o->getWorldTransform(), slot, slot->serial, slot->key, seen});
     }
     return true;
