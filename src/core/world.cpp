@@ -207,12 +207,9 @@ void World::runHookList(std::vector<Component*>& list, std::uint8_t, void (Compo
     }
 }
 
-void World::pushBeginReady(Component& c) { beginLive_.push(c.beginSeq_, &c); }
-
 void World::runBeginPhase() {
     // Nothing in the queue went live since the last pass.
-    if (!beginReady_) return;
-    beginReady_ = false;
+    if (beginLive_.empty()) return;
     // A pass goes through the queue as it stood when the pass started, in order, beginning
     // whatever is live when its turn comes (OnBegin may make later ones live, or earlier ones,
     // which then wait for the next pass, as do components queued meanwhile).
@@ -241,7 +238,6 @@ void World::runBeginPhase() {
         guard(c, "OnBegin", [c] { c->OnBegin(); });
     }
     for (const auto& [seq, c] : nextPass) beginLive_.push(seq, c);
-    if (!nextPass.empty()) beginReady_ = true;
 }
 
 void World::runFixedSteps() {
@@ -359,7 +355,6 @@ void World::sweepDestroyed() {
 void World::detachAll(const std::vector<SceneObject*>& doomed) {
     ++layoutVersion_;
     const PointerPlaces batch(std::vector<const void*>(doomed.begin(), doomed.end()));
-    const auto place = [&batch](const SceneObject* o) { return batch.placeOf(o); };
     std::vector<std::vector<std::unique_ptr<SceneObject>>*> lists;
     for (SceneObject* o : doomed) {
         auto* list = o->parent_ ? &o->parent_->children_ : &roots_;
@@ -373,7 +368,7 @@ void World::detachAll(const std::vector<SceneObject*>& doomed) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < list->size(); ++i) {
             std::unique_ptr<SceneObject>& slot = (*list)[i];
-            const std::size_t at = place(slot.get());
+            const std::size_t at = batch.placeOf(slot.get());
             if (at < batch.size()) {
                 state[at] = 1;
                 slot.release();
@@ -386,7 +381,7 @@ void World::detachAll(const std::vector<SceneObject*>& doomed) {
     }
     // In the order they were destroyed, as one detach at a time would have deleted them.
     for (SceneObject* o : doomed) {
-        const std::size_t at = place(o);
+        const std::size_t at = batch.placeOf(o);
         if (state[at] == 2) continue;
         unregister(*o);
         if (state[at] == 0) continue;  // in no list: nothing owns it here
@@ -465,10 +460,7 @@ void World::refreshComponent(Component& c) {
     const bool live = c.object_->activeInHierarchy_ && c.enabled_ && c.created_ && !c.destroyPending_;
     if (live == c.live_) return;
     c.live_ = live;
-    if (live && c.inBeginQueue_) {
-        beginReady_ = true;
-        pushBeginReady(c);
-    }
+    if (live && c.inBeginQueue_) beginLive_.push(c.beginSeq_, &c);
     if (live)
         guard(&c, "OnActivate", [&c] { c.OnActivate(); });
     else

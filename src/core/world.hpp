@@ -229,8 +229,6 @@ private:
     // many that wait on inactive objects.
     std::uint64_t nextBeginSeq_ = 0;
     PlaceQueue<Component*> beginLive_;
-    bool beginReady_ = false;  // a queued component went live since the last begin pass
-    void pushBeginReady(Component& c);
     std::uint64_t layoutVersion_ = 0;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
